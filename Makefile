@@ -1,0 +1,32 @@
+# The two commands of the README: `make run` and `make test`. Both install
+# what is missing, configure and build first.
+BUILD_DIR ?= build
+ASAN_DIR ?= build-asan
+BENCH_DIR ?= build-bench
+JOBS ?= $(shell nproc)
+# Tests need an X server; start a private one when there is no display.
+XRUN := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x1024x24")
+
+.PHONY: all deps build run test bench clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps
+
+build: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	@if [ -z "$$DISPLAY" ]; then \
+	  echo "make run: the sketch needs a display; run it in a desktop session, or under a virtual one with: xvfb-run -a make run"; \
+	  exit 1; \
+	fi
+	./$(BUILD_DIR)/app/ribbons
+
+test: build
+	$(XRUN) ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR)

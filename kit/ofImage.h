@@ -1,0 +1,30 @@
+// An image file read into memory with FreeImage.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class ofImage {
+public:
+    // Size in pixels and bits per pixel (32 for RGBA, 24 for RGB, 8 for grey);
+    // all 0 until an image is loaded.
+    int width = 0;
+    int height = 0;
+    int bpp = 0;
+
+    // Reads data/<name>. On failure returns false, says nothing and keeps the
+    // image as it was. 32-bit files stay RGBA, grey files stay one byte per
+    // pixel, every other kind becomes RGB.
+    bool loadImage(const std::string& name);
+
+    // Rows of width pixels back to back, the picture's bottom row first; each
+    // pixel R, G, B, A or R, G, B or one grey byte as bpp says. Null while
+    // nothing is loaded.
+    unsigned char* getPixels();
+    const unsigned char* getPixels() const;
+
+    int getBytesPerPixel() const { return bpp / 8; }
+
+private:
+    std::vector<unsigned char> pixels_;
+};

@@ -1,0 +1,108 @@
+// One static callback per GLUT event: each translates what GLUT reports and
+// forwards it to the application.
+#include "kit/ofLoop.h"
+
+#include <GL/freeglut.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "kit/ofBaseApp.h"
+#include "kit/ofConstants.h"
+#include "kit/ofGraphics.h"
+#include "kit/ofLoopState.h"
+#include "kit/ofScreenMode.h"
+
+using kit::loop;
+
+void kitIdle() {
+    kit::LoopState& s = loop();
+    if (s.periodMillis > 0) {
+        // Sleep away the rest of the period; never spin.
+        std::this_thread::sleep_until(s.lastUpdate + std::chrono::milliseconds(s.periodMillis));
+    }
+    s.lastUpdate = kit::Clock::now();
+    if (s.app != nullptr) s.app->update();
+    glutPostRedisplay();
+}
+
+void kitDisplay() {
+    kit::LoopState& s = loop();
+    kit::applyPendingScreenMode();
+    glViewport(0, 0, s.width, s.height);
+    const ofColorf bg = ofGetBackground();
+    glClearColor(bg.r, bg.g, bg.b, bg.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ofSetupScreen();
+    if (s.app != nullptr) s.app->draw();
+    glutSwapBuffers();
+    s.frameDisplayed = true;
+}
+
+void kitReshape(int w, int h) {
+    kit::LoopState& s = loop();
+    s.width = w;
+    s.height = h;
+    glViewport(0, 0, w, h);
+    if (s.app != nullptr) s.app->windowResized(w, h);
+}
+
+namespace {
+
+// The application to route input to, or null while input is to be dropped.
+ofBaseApp* inputTarget(int x, int y) {
+    kit::LoopState& s = loop();
+    if (!s.frameDisplayed || s.app == nullptr) return nullptr;
+    s.app->mouseX = x;
+    s.app->mouseY = y;
+    return s.app;
+}
+
+int heldButton = 0;
+
+}  // namespace
+
+void kitMouse(int button, int state, int x, int y) {
+    ofBaseApp* app = inputTarget(x, y);
+    if (app == nullptr) return;
+    if (state == GLUT_DOWN) {
+        heldButton = button;
+        app->mousePressed(x, y, button);
+    } else {
+        app->mouseReleased(x, y, button);
+        app->mouseReleased();
+    }
+}
+
+void kitMotion(int x, int y) {
+    if (ofBaseApp* app = inputTarget(x, y)) app->mouseDragged(x, y, heldButton);
+}
+
+void kitPassiveMotion(int x, int y) {
+    if (ofBaseApp* app = inputTarget(x, y)) app->mouseMoved(x, y);
+}
+
+int kitKeyFromGlut(unsigned char key) { return key; }
+
+int kitKeyFromGlutSpecial(int key) { return key + OF_KEY_MODIFIER; }
+
+namespace {
+
+void keyDown(int key) {
+    if (ofBaseApp* app = loop().app) app->keyPressed(key);
+    if (key == OF_KEY_ESC) std::exit(0);
+}
+
+void keyUp(int key) {
+    if (ofBaseApp* app = loop().app) app->keyReleased(key);
+}
+
+}  // namespace
+
+void kitKeyboard(unsigned char key, int, int) { keyDown(kitKeyFromGlut(key)); }
+
+void kitKeyboardUp(unsigned char key, int, int) { keyUp(kitKeyFromGlut(key)); }
+
+void kitSpecial(int key, int, int) { keyDown(kitKeyFromGlutSpecial(key)); }
+
+void kitSpecialUp(int key, int, int) { keyUp(kitKeyFromGlutSpecial(key)); }

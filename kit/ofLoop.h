@@ -1,0 +1,27 @@
+// The loop's steps and the window system's callbacks, one function each.
+//
+// ofRunApp registers them with GLUT. They are public so that tests can drive a
+// real application through the same code the window system calls, without
+// entering glutMainLoop: kitStartApp does everything ofRunApp does but that.
+#pragma once
+
+class ofBaseApp;
+
+void kitStartApp(ofBaseApp* app);
+ofBaseApp* kitCurrentApp();
+bool kitFrameDisplayed();
+
+void kitIdle();
+void kitDisplay();
+void kitReshape(int w, int h);
+void kitMouse(int button, int state, int x, int y);
+void kitMotion(int x, int y);
+void kitPassiveMotion(int x, int y);
+void kitKeyboard(unsigned char key, int x, int y);
+void kitKeyboardUp(unsigned char key, int x, int y);
+void kitSpecial(int key, int x, int y);
+void kitSpecialUp(int key, int x, int y);
+
+// GLUT's key codes as the application sees them.
+int kitKeyFromGlut(unsigned char key);
+int kitKeyFromGlutSpecial(int key);

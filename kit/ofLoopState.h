@@ -1,0 +1,34 @@
+// What the loop remembers between steps; private to the kit's sources.
+#pragma once
+
+#include <chrono>
+
+class ofBaseApp;
+
+namespace kit {
+
+using Clock = std::chrono::steady_clock;
+
+struct LoopState {
+    ofBaseApp* app = nullptr;
+    int windowId = 0;
+    int width = 0;
+    int height = 0;
+    // Size and place to return to when leaving full screen.
+    int windowedWidth = 0;
+    int windowedHeight = 0;
+    int windowedX = 0;
+    int windowedY = 0;
+    bool fullscreen = false;
+    bool fullscreenPending = false;
+    // Mouse input is ignored until the first frame is on the screen.
+    bool frameDisplayed = false;
+    // Milliseconds between updates; 0 means no limit.
+    int periodMillis = 0;
+    Clock::time_point lastUpdate{};
+    Clock::time_point start = Clock::now();
+};
+
+LoopState& loop();
+
+}  // namespace kit
