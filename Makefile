@@ -1,5 +1,7 @@
 # The two commands of the README: `make run` and `make test`. Both install
 # what is missing, configure and build first.
+# The sketch reads data/ from its working directory: the repository root.
+ROOT := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 BENCH_DIR ?= build-bench
@@ -23,7 +25,7 @@ run: build
 	  echo "make run: the sketch needs a display; run it in a desktop session, or under a virtual one with: xvfb-run -a make run"; \
 	  exit 1; \
 	fi
-	./$(BUILD_DIR)/app/ribbons
+	cd $(ROOT) && ./$(BUILD_DIR)/app/ribbons
 
 test: build
 	$(XRUN) ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
