@@ -42,4 +42,30 @@ public:
     void subdivide();
     // passes x (subdivide, relax(0.5)): m points -> 2^passes * (m - 1) + 1.
     void smooth(int passes);
+
+    // --- measures ---
+    // The x/y bounding box, seeded by the first point (so all-negative points
+    // give a negative maximum); z is always 0, an empty path gives (0, 0, 0),
+    // and a NaN after the first point never replaces anything.
+    JPoint getMax() const;
+    JPoint getMin() const;
+    JPoint getCenter() const;  // min + (max - min) / 2, rounded in that form
+    // Mean of all points, z included; (0, 0, 0) for an empty path.
+    JPoint getCentroid() const;
+    float getLength() const;  // open polyline, z included; 0 below two points
+    // Moves every point by t toward the centroid taken before any point moves;
+    // t is not limited (t > 1 carries the points past it).
+    void contract(float t);
+
+    // --- transforms and output ---
+    // Every point in place. Division is a true IEEE division: a zero divisor
+    // gives infinities or NaN in the coordinates it divides.
+    void divide(float v);
+    void divide(const JPoint& q);
+    void scale(float v);
+    void scale(const JPoint& q);
+    void offset(float v);  // adds v to x, y and z
+    void translate(const JPoint& q);
+    // "JPath( JPoint(x y z) ... ) " and std::endl to std::cout.
+    void print() const;
 };
