@@ -68,4 +68,34 @@ public:
     void translate(const JPoint& q);
     // "JPath( JPoint(x y z) ... ) " and std::endl to std::cout.
     void print() const;
+
+    // --- Bezier sampling and renderers ---
+    // Every renderer draws with the current colour, line state and matrices,
+    // one glVertex3f per point unless said otherwise, and leaves the path as
+    // it was. All but emitVertices are called outside glBegin/glEnd.
+    //
+    // Appends the cubic from p0 via c1 and c2 to p3: max(steps, 2) points,
+    // the first and last exactly p0 and p3. A negative steps appends nothing.
+    void addBezier(const JPoint& p0, const JPoint& c1, const JPoint& c2, const JPoint& p3, int steps);
+    // Reads the first four points as p0, c1, c2, p3 and draws the curve as a
+    // line strip; with fewer points or a negative steps it draws nothing.
+    void drawBezier(int steps) const;
+    void drawPoints() const;    // one GL_POINTS primitive
+    void drawLine() const;      // one open GL_LINE_STRIP
+    void emitVertices() const;  // the vertices alone, for the caller's primitive
+    // A lit GL_TRIANGLE_STRIP zig-zagging in the x/z plane across the path,
+    // 0.4 x width x (point count) to each side; lighting is off afterwards,
+    // whatever it was before.
+    void drawTwisted() const;
+    // A band around the path, its half-width set by widthMode (0, 1 or other),
+    // as a GL_TRIANGLE_STRIP when filled and a GL_LINE_LOOP when outlined.
+    // With useBezier it follows the cubic over the first four points, sampled
+    // by addBezier(bezierSteps). Draws nothing below two points, nor with
+    // useBezier below four points or with a negative bezierSteps.
+    void draw(int bezierSteps, bool useBezier) const;
+    // The closed outline of a band width wide: 2N + 1 vertices (x and y only)
+    // to the kit's current shape (ofVertex) or, when !asShape, as glVertex2f
+    // for the caller's primitive; nothing below two points.
+    void drawOutline(float width, bool asShape) const;
+    void drawOutlineStrip(float width) const;  // drawOutline(width, false) as one GL_LINE_STRIP
 };
