@@ -69,6 +69,18 @@ public:
     // "JPath( JPoint(x y z) ... ) " and std::endl to std::cout.
     void print() const;
 
+    // --- brush and nib ---
+    // Both draw a body (triangle strip) and its two edges (line strips) with
+    // the current colour and matrices; fewer than two points draw nothing.
+    // Width narrows from max(1, maxWidth) as consecutive points lie farther
+    // apart, never below 1; each pass ends with a circle of diameter maxWidth
+    // on the first point, filled after the body and outlined after each edge,
+    // so the kit's fill mode is left off.
+    void drawBrush(float maxWidth) const;
+    // Constant cross-section nibWidth long at nibAngle (radians); the edges
+    // come second side first. No kit state is touched.
+    void drawNib(float nibWidth, float nibAngle) const;
+
     // --- Bezier sampling and renderers ---
     // Every renderer draws with the current colour, line state and matrices,
     // one glVertex3f per point unless said otherwise, and leaves the path as
