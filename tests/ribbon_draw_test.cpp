@@ -1,0 +1,457 @@
+// Mode9::draw on real Mesa OpenGL: the feedback-mode read-back against the
+// literal reference, photos that are missing or of other depths written with
+// FreeImage, and the exact call sequence traced with apitrace.
+//
+// Tolerances: feedback positions within kFeedbackPixels of the reference
+// (Mesa transforms in float, here through the kit's perspective projection;
+// about 6e-5 px is seen), feedback colours within kFeedbackColour (they come
+// back exact); apitrace prints 7 significant digits, so traced values are
+// compared within a relative 1e-6.
+#include <FreeImage.h>
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Mode9.h"
+#include "geometry/JPath.h"
+#include "kit/ofAppRunner.h"
+#include "tests/support/Feedback.h"
+#include "tests/support/GlWindow.h"
+#include "tests/support/RibbonReference.h"
+#include "tests/support/RibbonSamples.h"
+#include "tests/support/TempWorkDir.h"
+
+namespace {
+
+using namespace ribbonsamples;
+using testsupport::TempWorkDir;
+
+constexpr float kFeedbackPixels = 1e-3f;
+constexpr float kFeedbackColour = 1e-6f;
+
+ribbonref::Photo literalPhoto(const Mode9& mode) { return {mode.photo.getPixels(), mode.photo.width}; }
+
+void setStrokes(Mode9& mode, const std::vector<std::vector<JPoint>>& strokes, const std::vector<int>& offsets) {
+    mode.paths.clear();
+    mode.colorOffsets.clear();
+    for (size_t i = 0; i < strokes.size(); ++i) {
+        JPath path;
+        for (const JPoint& q : strokes[i]) path.points.push_back(q);
+        mode.paths.push_back(path);
+        mode.colorOffsets.push_back(offsets[i]);
+    }
+}
+
+// Window position of a vertex under the current projection.
+using WindowOf = std::function<void(float x, float y, double& wx, double& wy)>;
+
+void kitWindowOf(float x, float y, double& wx, double& wy) {
+    wx = x;
+    wy = ofGetHeight() - double(y);
+}
+
+::testing::AssertionResult feedbackMatches(const std::vector<testsupport::FeedbackPrimitive>& prims,
+                                           const Calls& expected, const WindowOf& windowOf) {
+    const std::vector<Call> v = verticesOf(expected);
+    if (prims.size() * 2 != v.size()) {
+        return ::testing::AssertionFailure() << prims.size() << " lines, expected " << v.size() / 2;
+    }
+    double worstPosition = 0, worstColour = 0;
+    for (size_t i = 0; i < prims.size(); ++i) {
+        if (prims[i].kind != testsupport::FeedbackPrimitive::Line || prims[i].vertices.size() != 2) {
+            return ::testing::AssertionFailure() << "primitive " << i << " is not a line";
+        }
+        for (int e = 0; e < 2; ++e) {
+            const testsupport::FeedbackVertex& got = prims[i].vertices[e];
+            const Call& want = v[2 * i + e];
+            double wx, wy;
+            windowOf(want.x, want.y, wx, wy);
+            const double position = std::fmax(std::fabs(got.x - wx), std::fabs(got.y - wy));
+            const double colour = std::fmax(std::fmax(std::fabs(got.r - want.r), std::fabs(got.g - want.g)),
+                                            std::fmax(std::fabs(got.b - want.b), std::fabs(got.a - want.a)));
+            worstPosition = std::fmax(worstPosition, position);
+            worstColour = std::fmax(worstColour, colour);
+            if (position > kFeedbackPixels || colour > kFeedbackColour) {
+                return ::testing::AssertionFailure()
+                       << "line " << i << " end " << e << ": got " << got << ", expected window (" << wx << ", " << wy
+                       << ") " << ribbonref::describe(want);
+            }
+        }
+    }
+    return ::testing::AssertionSuccess() << "worst position " << worstPosition << " px, colour " << worstColour;
+}
+
+// Opens the window before the members after it are made.
+struct GlWindowFirst {
+    GlWindowFirst() { testsupport::ensureGlWindow(); }
+};
+
+class Mode9Draw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::useScreenProjection();
+        ASSERT_EQ(mode.photo.width, 640) << "data/photos/0.png, run from the repository root";
+        ASSERT_EQ(mode.photo.bpp, 32);
+        ASSERT_GE(mode.photo.height, 91);
+    }
+    std::vector<testsupport::FeedbackPrimitive> drawn() {
+        return testsupport::captureFeedback([&] { mode.draw(); });
+    }
+    GlWindowFirst gl;
+    Mode9 mode;
+};
+
+TEST_F(Mode9Draw, EmitsTheReferenceStreamOnRealGl) {
+    // Inside the window and at most 31 smoothed points, so no strand is
+    // clipped; the first stroke's columns wrap past 639.
+    const std::vector<JPoint> a = {{200, 200}, {260, 230}, {320, 220}, {380, 260}, {420, 300}, {430, 360}};
+    const std::vector<JPoint> b = {{600, 400}, {560, 420}};
+    setStrokes(mode, {a, {}, {{300, 300}}, b}, {630, 5, 6, 3});
+    const Calls expected = ribbonref::frameCalls(mode.paths, mode.colorOffsets, literalPhoto(mode));
+    ASSERT_EQ(verticesOf(expected).size(), size_t(2 * 91 * (20 + 4)));
+
+    const auto prims = drawn();
+    const auto match = feedbackMatches(prims, expected, kitWindowOf);
+    EXPECT_TRUE(match);
+    std::printf("[ info ] kit projection: %s\n", match.message());
+}
+
+TEST_F(Mode9Draw, FourTrimmedStrokesOnRealGl) {
+    // The widest ribbons (up to about 970 pixels across at the oldest point)
+    // under an orthographic projection wide enough that nothing is clipped.
+    const double left = -2000, right = 2800, top = -2000, bottom = 2600;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(left, right, bottom, top, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const double w = ofGetWidth(), h = ofGetHeight();
+    const WindowOf wide = [&](float x, float y, double& wx, double& wy) {
+        wx = (x - left) / (right - left) * w;
+        wy = (y - bottom) / (top - bottom) * h;
+    };
+    setStrokes(mode,
+               {asVector(spiral(50, 400, 300, 250)), asVector(spiral(50, 300, 250, 120)),
+                asVector(spiral(50, 500, 350, 200)), asVector(spiral(50, 420, 280, 90))},
+               {0, 639, 320, 10000});
+    const Calls expected = ribbonref::frameCalls(mode.paths, mode.colorOffsets, literalPhoto(mode));
+    ASSERT_EQ(verticesOf(expected).size(), size_t(4 * 2 * 91 * 196));
+    const auto match = feedbackMatches(drawn(), expected, wide);
+    EXPECT_TRUE(match);
+    std::printf("[ info ] wide orthographic projection: %s\n", match.message());
+}
+
+TEST_F(Mode9Draw, StrokesOfNoOrOnePointDrawNothing) {
+    const struct {
+        const char* note;
+        std::vector<std::vector<JPoint>> strokes;
+    } rows[] = {
+        {"no stroke", {}},
+        {"an empty stroke (press without drag)", {{}}},
+        {"a single point", {{{100, 100}}}},
+        {"four such strokes", {{}, {{1, 1}}, {}, {{5, 5}}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.note);
+        setStrokes(mode, row.strokes, std::vector<int>(row.strokes.size(), 4));
+        EXPECT_TRUE(drawn().empty());
+    }
+}
+
+TEST_F(Mode9Draw, DrawingTwiceGivesTheSameFeedbackAndLeavesTheStrokesAlone) {
+    setStrokes(mode, {{{100, 100}, {180, 150}, {260, 140}}, {}, {{500, 300}, {520, 360}, {480, 420}, {430, 430}}},
+               {17, 3, 638});
+    const std::deque<JPath> pathsBefore = mode.paths;
+    const std::deque<int> offsetsBefore = mode.colorOffsets;
+
+    const auto first = drawn();
+    const auto second = drawn();
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        for (size_t e = 0; e < first[i].vertices.size(); ++e) {
+            ASSERT_EQ(std::memcmp(&first[i].vertices[e], &second[i].vertices[e], sizeof(testsupport::FeedbackVertex)),
+                      0)
+                << "line " << i;
+        }
+    }
+    ASSERT_EQ(mode.paths.size(), pathsBefore.size());
+    EXPECT_EQ(mode.colorOffsets, offsetsBefore);
+    for (size_t i = 0; i < pathsBefore.size(); ++i) {
+        ASSERT_EQ(mode.paths[i].points.size(), pathsBefore[i].points.size());
+        for (size_t k = 0; k < pathsBefore[i].points.size(); ++k) {
+            EXPECT_EQ(std::memcmp(&mode.paths[i].points[k], &pathsBefore[i].points[k], sizeof(JPoint)), 0);
+        }
+    }
+}
+
+// ------------------------------------------ photos that are not as expected
+
+// Writes photo as a PNG through FreeImage: bottom row first, as the kit
+// reads it back; 8-bit photos get a grey palette.
+bool writePng(const TestPhoto& photo, const std::string& path) {
+    FreeImage_Initialise(FALSE);
+    FIBITMAP* dib = FreeImage_Allocate(photo.width, photo.height, photo.bpp * 8);
+    if (dib == nullptr) return false;
+    if (photo.bpp == 1) {
+        RGBQUAD* pal = FreeImage_GetPalette(dib);
+        for (int i = 0; i < 256; ++i) pal[i].rgbRed = pal[i].rgbGreen = pal[i].rgbBlue = BYTE(i);
+    }
+    for (int row = 0; row < photo.height; ++row) {
+        BYTE* line = FreeImage_GetScanLine(dib, row);
+        for (int column = 0; column < photo.width; ++column) {
+            const unsigned char* px = &photo.bytes[(size_t(row) * photo.width + column) * photo.bpp];
+            BYTE* out = line + column * photo.bpp;
+            if (photo.bpp == 1) {
+                out[0] = px[0];
+                continue;
+            }
+            out[FI_RGBA_RED] = px[0];
+            out[FI_RGBA_GREEN] = px[1];
+            out[FI_RGBA_BLUE] = px[2];
+            if (photo.bpp == 4) out[FI_RGBA_ALPHA] = px[3];
+        }
+    }
+    const bool saved = FreeImage_Save(FIF_PNG, dib, path.c_str(), 0);
+    FreeImage_Unload(dib);
+    return saved;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+const std::vector<JPoint> kProbeStroke = {{200, 200}, {260, 240}, {330, 230}, {380, 280}};
+
+TEST(Mode9BadPhoto, MissingOrUnreadablePhotoWarnsOnceAndDrawsNothing) {
+    testsupport::ensureGlWindow();
+    testsupport::useScreenProjection();
+    struct Row {
+        const char* note;
+        const char* contents;  // of data/photos/0.png, or null for no file
+    };
+    const Row rows[] = {
+        {"no photo file", nullptr},
+        {"a file that is no picture", "this is not a PNG file\n"},
+        {"an empty file", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        TempWorkDir dir;
+        ASSERT_TRUE(dir.ok());
+        if (row.contents != nullptr) std::ofstream(dir.photoPath()) << row.contents;
+
+        ::testing::internal::CaptureStderr();
+        Mode9 mode;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::vector<std::string> lines = linesOf(err);
+        ASSERT_EQ(lines.size(), 1u) << err;
+        EXPECT_EQ(lines[0].rfind("OF_WARNING: ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find("data/photos/0.png"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("could not"), std::string::npos) << lines[0];
+        EXPECT_EQ(mode.photo.width, 0);
+
+        setStrokes(mode, {kProbeStroke, kProbeStroke}, {0, 0});
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(testsupport::captureFeedback([&] { mode.draw(); }).empty());
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the warning is given once, not per frame";
+        EXPECT_EQ(mode.paths.size(), 2u);
+    }
+}
+
+TEST(Mode9BadPhoto, PhotosOfEveryDepthAndFewRowsDrawFromTheirRealBytes) {
+    testsupport::ensureGlWindow();
+    struct Row {
+        const char* note;
+        int width, height, bpp;
+    };
+    const Row rows[] = {
+        {"32-bit, 91 rows: drawn as the literal rule reads it", 20, 91, 4},
+        {"24-bit", 20, 120, 3},
+        {"8-bit grey", 20, 100, 1},
+        {"32-bit, 10 rows", 20, 10, 4},
+        {"24-bit, 10 rows", 20, 10, 3},
+        {"one pixel", 1, 1, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        const TestPhoto photo(row.width, row.height, row.bpp);
+        TempWorkDir dir;
+        ASSERT_TRUE(dir.ok());
+        ASSERT_TRUE(writePng(photo, dir.photoPath()));
+
+        ::testing::internal::CaptureStderr();
+        Mode9 mode;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a readable photo gives no warning";
+        ASSERT_EQ(mode.photo.width, row.width);
+        ASSERT_EQ(mode.photo.height, row.height);
+        ASSERT_EQ(mode.photo.bpp, row.bpp * 8) << "the kit keeps the file's depth";
+
+        setStrokes(mode, {kProbeStroke}, {7});
+        const std::vector<unsigned char> rgba = photo.asLiteralRgba();
+        const Calls expected = ribbonref::frameCalls(mode.paths, mode.colorOffsets, {rgba.data(), row.width});
+        testsupport::useScreenProjection();
+        EXPECT_TRUE(feedbackMatches(testsupport::captureFeedback([&] { mode.draw(); }), expected, kitWindowOf));
+    }
+}
+
+// ------------------------------------------------ the calls, traced by apitrace
+
+const char* const kProbeVariable = "RIBBONS_RIBBON_TRACE_PROBE";
+const std::vector<std::vector<JPoint>> kTracedStrokes = {
+    {{200, 200}, {260, 240}, {330, 230}}, {}, {{300, 300}}, {{500, 300}, {460, 350}}};
+const std::vector<int> kTracedOffsets = {638, 1, 2, 40};
+
+// Run only as the child of RibbonTrace.OneLinesPrimitivePerStroke, under
+// apitrace: three frames between glPassThrough markers 1 to 4.
+TEST(RibbonTrace, DISABLED_TracedFrames) {
+    if (std::getenv(kProbeVariable) == nullptr) GTEST_SKIP() << "run by RibbonTrace.OneLinesPrimitivePerStroke";
+    testsupport::ensureGlWindow();
+    testsupport::useScreenProjection();
+    Mode9 mode;
+    glPassThrough(1);
+    mode.draw();
+    setStrokes(mode, {{}, {{10, 10}}}, {0, 0});
+    glPassThrough(2);
+    mode.draw();
+    setStrokes(mode, kTracedStrokes, kTracedOffsets);
+    glPassThrough(3);
+    mode.draw();
+    glPassThrough(4);
+    glFinish();
+}
+
+struct TracedCall {
+    std::string name;
+    std::string args;
+};
+
+// The calls between glPassThrough(first) and glPassThrough(first + 1);
+// false unless both markers are there.
+bool tracedBetween(const std::vector<std::string>& dump, int first, std::vector<TracedCall>& calls) {
+    calls.clear();
+    const std::string open = "glPassThrough(token = " + std::to_string(first) + ")";
+    const std::string close = "glPassThrough(token = " + std::to_string(first + 1) + ")";
+    bool inside = false;
+    for (const std::string& line : dump) {
+        const size_t space = line.find(' ');
+        const size_t paren = line.find('(');
+        if (space == std::string::npos || paren == std::string::npos || paren < space) continue;
+        const std::string call = line.substr(space + 1);
+        if (call == open) {
+            inside = true;
+            continue;
+        }
+        if (inside && call == close) return true;
+        if (inside) calls.push_back({line.substr(space + 1, paren - space - 1), line.substr(paren)});
+    }
+    return false;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool closeTo(float got, float want) { return std::fabs(double(got) - want) <= 1e-6 * std::fabs(want) + 1e-6; }
+
+TEST(RibbonTrace, OneLinesPrimitivePerStroke) {
+    if (std::system("command -v apitrace >/dev/null 2>&1") != 0) FAIL() << "apitrace is not installed";
+    TempWorkDir dir(false);  // a scratch place for the trace
+    ASSERT_TRUE(dir.ok());
+    const std::string trace = dir.path() + "/frames.trace";
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(length, 0);
+    self[length] = '\0';
+    // The child inherits the working directory (the repository root, for
+    // data/photos/0.png). An ASan build must accept apitrace's wrapper being
+    // loaded ahead of its runtime.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string command = std::string(kProbeVariable) + "=1 ASAN_OPTIONS='" +
+                                (asan != nullptr ? std::string(asan) + ":" : std::string()) +
+                                "verify_asan_link_order=0:detect_leaks=0' apitrace trace --output='" + trace + "' '" +
+                                self + "' --gtest_also_run_disabled_tests --gtest_filter=RibbonTrace.DISABLED_TracedFrames" +
+                                " >'" + trace + ".log' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << fileText(trace + ".log");
+    const std::string dumpCommand = "apitrace dump --color=never '" + trace + "' > '" + trace + ".txt' 2>/dev/null";
+    ASSERT_EQ(std::system(dumpCommand.c_str()), 0);
+    std::vector<std::string> dump;
+    {
+        std::ifstream in(trace + ".txt");
+        for (std::string line; std::getline(in, line);) dump.push_back(line);
+    }
+    std::vector<TracedCall> bare, fewPoints, calls;
+    ASSERT_TRUE(tracedBetween(dump, 1, bare) && tracedBetween(dump, 2, fewPoints) && tracedBetween(dump, 3, calls))
+        << "the traced frames are missing:\n" << fileText(trace + ".log");
+
+    // No stroke: no primitive, nor any GL call of the renderer's. Strokes of
+    // 0 and 1 point add no GL call at all to that.
+    for (const TracedCall& c : bare) {
+        EXPECT_TRUE(c.name != "glBegin" && c.name != "glEnd" && c.name != "glVertex2f" && c.name != "glColor4f")
+            << c.name << c.args;
+    }
+    ASSERT_EQ(fewPoints.size(), bare.size()) << (fewPoints.empty() ? "" : fewPoints[0].name + fewPoints[0].args);
+    for (size_t k = 0; k < bare.size(); ++k) {
+        EXPECT_EQ(fewPoints[k].name + fewPoints[k].args, bare[k].name + bare[k].args);
+    }
+
+    testsupport::ensureGlWindow();
+    Mode9 mode;
+    ASSERT_EQ(mode.photo.width, 640) << "data/photos/0.png, run from the repository root";
+    setStrokes(mode, kTracedStrokes, kTracedOffsets);
+    const Calls expected = ribbonref::frameCalls(mode.paths, mode.colorOffsets, literalPhoto(mode));
+    // Stroke 0 (3 points, 9 smoothed) and stroke 3 (2 points, 5 smoothed)
+    // only: one GL_LINES primitive each, colour before every vertex.
+    std::vector<TracedCall> shaped;
+    for (const TracedCall& c : calls)
+        if (c.name == "glBegin" || c.name == "glEnd" || c.name == "glVertex2f" || c.name == "glColor4f")
+            shaped.push_back(c);
+    ASSERT_EQ(shaped.size(), 2 + 2 * 2 * 91 * 8 + 2 + 2 * 2 * 91 * 4);
+    EXPECT_EQ(calls.size() - shaped.size(), bare.size()) << "GL calls besides the ribbons' own";
+    const std::vector<Call> v = verticesOf(expected);
+    ASSERT_EQ(v.size(), size_t(2 * 91 * (8 + 4)));
+    size_t i = 0;
+    size_t vertex = 0;
+    for (int stroke = 0; stroke < 2; ++stroke) {
+        ASSERT_EQ(shaped[i].name + shaped[i].args, "glBegin(mode = GL_LINES)");
+        ++i;
+        const size_t count = 2 * 91 * (stroke == 0 ? 8 : 4);
+        for (size_t k = 0; k < count; ++k, ++vertex) {
+            float r, g, b, a, x, y;
+            ASSERT_EQ(shaped[i].name, "glColor4f");
+            ASSERT_EQ(std::sscanf(shaped[i].args.c_str(), "(red = %f, green = %f, blue = %f, alpha = %f)", &r, &g,
+                                  &b, &a),
+                      4);
+            ++i;
+            ASSERT_EQ(shaped[i].name, "glVertex2f");
+            ASSERT_EQ(std::sscanf(shaped[i].args.c_str(), "(x = %f, y = %f)", &x, &y), 2);
+            ++i;
+            const Call& want = v[vertex];
+            ASSERT_TRUE(closeTo(r, want.r) && closeTo(g, want.g) && closeTo(b, want.b) && closeTo(a, want.a) &&
+                        closeTo(x, want.x) && closeTo(y, want.y))
+                << "vertex " << vertex << ": traced " << shaped[i - 2].args << shaped[i - 1].args << ", expected "
+                << ribbonref::describe(want);
+        }
+        ASSERT_EQ(shaped[i].name + shaped[i].args, "glEnd()");
+        ++i;
+    }
+}
+
+}  // namespace

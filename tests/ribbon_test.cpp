@@ -1,0 +1,302 @@
+// The ribbon renderer's numbers: emitRibbon against the literal reference,
+// bit for bit, on known, awkward and random strokes; the properties of the
+// stream checked on their own; and the strand colours read from photos of
+// every depth and of fewer rows than strands.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <random>
+#include <vector>
+
+#include "app/Ribbon.h"
+#include "app/RibbonPalette.h"
+#include "tests/support/RibbonReference.h"
+#include "tests/support/RibbonSamples.h"
+
+namespace {
+
+using namespace ribbonsamples;
+
+Calls emitted(const Points& p, int offset, const RibbonPalette& palette) {
+    ribbonref::Recorder sink;
+    emitRibbon(p, offset, palette, sink);
+    return sink.calls;
+}
+
+// ------------------------------------------- emitRibbon against the reference
+
+TEST(RibbonStream, MatchesTheLiteralReferenceBitForBit) {
+    const TestPhoto photo(64, 91, 4);
+    const ribbonref::Photo literal{photo.bytes.data(), photo.width};
+
+    Points coincident = {{300, 300}, {300, 300}, {320, 310}, {340, 330}, {340, 330}, {360, 300}, {360, 300}};
+    Points quadrants;  // every heading: right, down, left (atan2 = pi), up, diagonals, a circle
+    for (const JPoint& q : std::vector<JPoint>{{0, 0}, {40, 0}, {40, 40}, {0, 40}, {0, 0}, {30, 30}, {60, 0}}) {
+        quadrants.push_back(JPoint(q.x + 500, q.y + 100));
+    }
+    for (const JPoint& q : spiral(12, 500, 100, 60)) quadrants.push_back(q);
+
+    struct Row {
+        const char* note;
+        Points points;
+        int offset;
+    };
+    const Row rows[] = {
+        {"a known stroke, smoothed from four points", smoothed({{120, 90}, {180, 130}, {230, 120}, {260, 170}}), 5},
+        {"the smallest smoothed stroke: 5 points", smoothed({{10, 10}, {60, 35}}), 0},
+        {"coincident consecutive points: heading atan2(0, 0) = 0", coincident, 17},
+        {"the first two points coincide", {{50, 50}, {50, 50}, {90, 70}, {120, 40}, {150, 60}}, 2},
+        {"columns wrap past the width", smoothed({{100, 100}, {130, 140}, {170, 150}}), 61},
+        {"an offset many widths on", smoothed({{100, 100}, {130, 140}, {170, 150}}), 1000003},
+        {"headings in every quadrant, pi included", quadrants, 9},
+        {"a stroke trimmed to 50 points: 197 smoothed, widest at the oldest",
+         smoothed(asVector(spiral(50, 400, 300, 250))), 33},
+        {"negative and far coordinates", smoothed({{-300.5f, -40.25f}, {-120, 15}, {5000.5f, 12000.25f}, {5003, 11990}}),
+         1},
+        {"three points: segment 0 takes segment 1's heading", {{0, 0}, {10, 0}, {10, 10}}, 0},
+        {"four points", {{0, 0}, {10, 0}, {10, 10}, {25, 12}}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        const Calls expected = ribbonref::ribbonCalls(row.points, row.offset, literal);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(ribbonref::firstDifference(emitted(row.points, row.offset, photo.palette()), expected), "");
+    }
+}
+
+TEST(RibbonStream, MatchesTheReferenceOnRandomStrokes) {
+    const TestPhoto photo(97, 91, 4);
+    const ribbonref::Photo literal{photo.bytes.data(), photo.width};
+    std::mt19937 random(20240611);
+    std::uniform_real_distribution<float> coordinate(-200.0f, 1400.0f);
+    std::uniform_real_distribution<float> step(-40.0f, 40.0f);
+    std::uniform_int_distribution<int> length(2, 50);
+    std::uniform_int_distribution<int> offset(0, 5000);
+    for (int stroke = 0; stroke < 40; ++stroke) {
+        SCOPED_TRACE(stroke);
+        std::vector<JPoint> raw{JPoint(coordinate(random), coordinate(random))};
+        const int m = length(random);
+        while (int(raw.size()) < m) {
+            // Now and then the same position twice, as a still mouse gives.
+            const bool still = random() % 5 == 0;
+            const JPoint& last = raw.back();
+            raw.push_back(still ? last : JPoint(last.x + step(random), last.y + step(random)));
+        }
+        const Points p = smoothed(raw);
+        const int o = offset(random);
+        EXPECT_EQ(ribbonref::firstDifference(emitted(p, o, photo.palette()), ribbonref::ribbonCalls(p, o, literal)),
+                  "");
+    }
+}
+
+// ----------------------------------------- properties checked on their own
+
+TEST(RibbonStream, FewerThanTwoPointsEmitNothing) {
+    const TestPhoto photo(8, 91, 4);
+    EXPECT_TRUE(emitted({}, 0, photo.palette()).empty());
+    EXPECT_TRUE(emitted({{4, 5}}, 3, photo.palette()).empty()) << "no empty begin/end pair either";
+}
+
+TEST(RibbonStream, ShapeOfTheStream) {
+    const TestPhoto photo(640, 91, 4);
+    struct Row {
+        const char* note;
+        Points points;
+    };
+    const Row rows[] = {
+        {"2 stroke points: 5 smoothed, 4 segments, 728 vertices", smoothed({{10, 10}, {60, 35}})},
+        {"50 stroke points: 197 smoothed, 196 segments", smoothed(std::vector<JPoint>(50, JPoint(3, 4)))},
+        {"two points that are not a smoothed stroke", {{0, 0}, {10, 0}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        const Calls calls = emitted(row.points, 0, photo.palette());
+        const size_t n = row.points.size();
+        ASSERT_EQ(calls.size(), (n - 1) * 91 * 2 + 2) << "(n - 1) x 91 lines between one begin and one end";
+        EXPECT_EQ(calls.front().kind, Call::Begin);
+        EXPECT_EQ(calls.back().kind, Call::End);
+        const std::vector<Call> v = verticesOf(calls);
+        EXPECT_EQ(v.size() + 2, calls.size());
+        for (size_t j = 0; j + 1 < n; ++j) {
+            // Alpha is j / n at both ends of every strand of segment j.
+            const float alpha = float(double(j) / double(n));
+            for (int u = 0; u < 91; ++u) {
+                for (int e = 0; e < 2; ++e) ASSERT_EQ(vertexAt(v, int(j), u, e).a, alpha) << j << " " << u;
+            }
+        }
+        EXPECT_EQ(vertexAt(v, 0, 0, 0).a, 0.0f) << "segment 0 is fully transparent";
+    }
+}
+
+TEST(RibbonStream, StrandsSpanTheWidthFactorAcrossTheHeading) {
+    const TestPhoto photo(640, 91, 4);
+    // A straight stroke to the right: heading 0, so each end is p + d (0, -1)
+    // with d = f S / 2: strand 0 (S = -50) at y + 25 f, strand 90 at about
+    // y - 24.5 f, on the vertical line through the point.
+    std::vector<JPoint> raw;
+    for (int i = 0; i < 50; ++i) raw.push_back(JPoint(float(100 + 8 * i), 300));
+    const Points p = smoothed(raw);
+    ASSERT_EQ(p.size(), 197u);
+    const std::vector<Call> v = verticesOf(emitted(p, 0, photo.palette()));
+
+    EXPECT_EQ(float(0.001 * 197.0 * 197.0), 38.809f);
+    struct Row {
+        const char* note;
+        int segment, strand, end;
+        double factor;   // expected width factor at that point
+        double across;   // -S / 2 for the strand, roughly
+    };
+    const Row rows[] = {
+        {"oldest point: factor 38.809, strand 0 at +25 f", 0, 0, 0, 38.809, 25.0},
+        {"oldest point: strand 90 at about -24.5 f", 0, 90, 0, 38.809, -24.5},
+        {"k = 100: factor 0.001 x 97^2", 99, 0, 1, 9.409, 25.0},
+        {"k = 166: n - k = 31, factor 1", 166, 0, 0, 1.0, 25.0},
+        {"k = 165: n - k = 32, factor 1.024", 165, 0, 0, 1.024, 25.0},
+        {"newest point: factor 1", 195, 0, 1, 1.0, 25.0},
+        {"newest point, last strand", 195, 90, 1, 1.0, -24.5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        const int k = row.segment + row.end;
+        const Call& c = vertexAt(v, row.segment, row.strand, row.end);
+        EXPECT_NEAR(c.x, p[k].x, 1e-3) << "on the line through the point, across the heading";
+        EXPECT_NEAR(c.y - p[k].y, row.factor * row.across, 0.01 * row.factor);
+    }
+}
+
+TEST(RibbonStream, CoincidentPointsStandOnTheVerticalLine) {
+    const TestPhoto photo(64, 91, 4);
+    // p2 = p3: the heading at p3 (segment 3's end 0, segment 2's end 1) is
+    // atan2(0, 0) = 0.
+    const Points p = {{10, 10}, {40, 70}, {80, 20}, {80, 20}, {130, 90}, {170, 95}};
+    const std::vector<Call> v = verticesOf(emitted(p, 0, photo.palette()));
+    for (int u = 0; u < 91; ++u) {
+        SCOPED_TRACE(u);
+        EXPECT_NEAR(vertexAt(v, 3, u, 0).x, 80.0f, 1e-4f);
+        EXPECT_NEAR(vertexAt(v, 2, u, 1).x, 80.0f, 1e-4f);
+    }
+    EXPECT_GT(vertexAt(v, 3, 0, 0).y, 20.0f + 24.0f) << "heading 0 puts strand 0 toward +y";
+}
+
+TEST(RibbonStream, SegmentZeroEndsInSegmentOnesHeadingAndLaterSegmentsJoin) {
+    const TestPhoto photo(64, 91, 4);
+    const Points p = smoothed({{100, 100}, {160, 100}, {200, 160}, {210, 240}});
+    const std::vector<Call> v = verticesOf(emitted(p, 0, photo.palette()));
+    int differing = 0;
+    for (int u = 0; u < 91; ++u) {
+        const Call& a = vertexAt(v, 0, u, 1);
+        const Call& b = vertexAt(v, 1, u, 0);
+        if (a.x != b.x || a.y != b.y) ++differing;
+        for (size_t j = 1; j + 2 < p.size(); ++j) {
+            const Call& end1 = vertexAt(v, int(j), u, 1);
+            const Call& next0 = vertexAt(v, int(j) + 1, u, 0);
+            ASSERT_TRUE(end1.x == next0.x && end1.y == next0.y && end1.r == next0.r && end1.g == next0.g &&
+                        end1.b == next0.b)
+                << "strand " << u << " breaks between segments " << j << " and " << j + 1;
+        }
+    }
+    EXPECT_GT(differing, 80) << "segment 0's end 1 should use the heading from p1 to p2, not p0 to p1";
+}
+
+TEST(RibbonStream, ColoursComeFromRowUAndColumnsWrap) {
+    const TestPhoto photo(10, 91, 4);
+    const Points p = smoothed({{100, 100}, {130, 140}, {170, 150}});  // 9 points, 8 segments
+    const int offset = 7;
+    const std::vector<Call> v = verticesOf(emitted(p, offset, photo.palette()));
+    for (int j = 0; j < 8; ++j) {
+        for (int u : {0, 1, 45, 90}) {
+            for (int e = 0; e < 2; ++e) {
+                const int column = (offset + j + e) % 10;  // 7, 8, 9, 0, 1, ...
+                const Call& c = vertexAt(v, j, u, e);
+                ASSERT_EQ(c.r, float(TestPhoto::value(u, column, 0) / 255.0)) << j << " " << u << " " << e;
+                ASSERT_EQ(c.g, float(TestPhoto::value(u, column, 1) / 255.0));
+                ASSERT_EQ(c.b, float(TestPhoto::value(u, column, 2) / 255.0));
+            }
+        }
+    }
+}
+
+// ------------------------------------------------------------ the palette
+
+TEST(RibbonPalette, ReadsEachPixelWithThePhotosOwnDepth) {
+    struct Row {
+        const char* note;
+        int width, height, bpp;
+        int strand, column;
+        int row;  // the photo row expected to be read
+    };
+    const Row rows[] = {
+        {"32-bit: R, G, B of row U; alpha skipped", 5, 91, 4, 30, 3, 30},
+        {"32-bit, last strand, last column", 5, 91, 4, 90, 4, 90},
+        {"24-bit: packed R, G, B", 7, 95, 3, 44, 6, 44},
+        {"grey: r = g = b = the byte", 6, 91, 1, 12, 5, 12},
+        {"10 rows: strands from 10 on read the top row", 4, 10, 4, 57, 2, 9},
+        {"10 rows: strand 9 reads row 9", 4, 10, 4, 9, 1, 9},
+        {"10 rows, 24-bit", 4, 10, 3, 90, 3, 9},
+        {"one row, grey, one column", 1, 1, 1, 90, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        const TestPhoto photo(row.width, row.height, row.bpp);
+        const RibbonPalette palette = photo.palette();
+        ASSERT_TRUE(palette.usable());
+        EXPECT_EQ(palette.width(), row.width);
+        const RibbonColour c = palette.at(row.strand, row.column);
+        const int g = row.bpp >= 3 ? 1 : 0;
+        const int b = row.bpp >= 3 ? 2 : 0;
+        EXPECT_EQ(c.r, float(TestPhoto::value(row.row, row.column, 0) / 255.0));
+        EXPECT_EQ(c.g, float(TestPhoto::value(row.row, row.column, g) / 255.0));
+        EXPECT_EQ(c.b, float(TestPhoto::value(row.row, row.column, b) / 255.0));
+    }
+}
+
+TEST(RibbonPalette, EveryByteBecomesItsFloatOver255) {
+    std::vector<unsigned char> grey(256);
+    for (int i = 0; i < 256; ++i) grey[i] = static_cast<unsigned char>(i);
+    const RibbonPalette palette(grey.data(), 256, 1, 1);
+    for (int i = 0; i < 256; ++i) {
+        ASSERT_EQ(palette.at(0, i).r, float(i / 255.0)) << i;
+    }
+}
+
+TEST(RibbonPalette, NothingToReadIsNotUsable) {
+    const unsigned char pixel[4] = {1, 2, 3, 4};
+    struct Row {
+        const char* note;
+        const unsigned char* pixels;
+        int width, height, bpp;
+    };
+    const Row rows[] = {
+        {"no pixel buffer (photo missing)", nullptr, 0, 0, 0},
+        {"no buffer but a size", nullptr, 1, 1, 4},
+        {"no columns", pixel, 0, 1, 4},
+        {"no rows", pixel, 1, 0, 4},
+        {"no bytes per pixel", pixel, 1, 1, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        EXPECT_FALSE(RibbonPalette(row.pixels, row.width, row.height, row.bpp).usable());
+    }
+    EXPECT_TRUE(RibbonPalette(pixel, 1, 1, 4).usable());
+}
+
+TEST(RibbonStream, PhotosOfOtherDepthsAndFewerRowsDrawAsTheirLiteralForm) {
+    struct Row {
+        const char* note;
+        int width, height, bpp;
+    };
+    const Row rows[] = {
+        {"24-bit", 13, 91, 3}, {"grey", 13, 100, 1}, {"10 rows, 32-bit", 13, 10, 4},
+        {"10 rows, 24-bit", 13, 10, 3}, {"1 row, grey", 13, 1, 1}, {"one column", 1, 91, 4},
+    };
+    const Points p = smoothed({{100, 100}, {140, 130}, {150, 190}, {120, 230}});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        const TestPhoto photo(row.width, row.height, row.bpp);
+        const std::vector<unsigned char> rgba = photo.asLiteralRgba();
+        const Calls expected = ribbonref::ribbonCalls(p, 11, {rgba.data(), row.width});
+        EXPECT_EQ(ribbonref::firstDifference(emitted(p, 11, photo.palette()), expected), "");
+    }
+}
+
+}  // namespace
