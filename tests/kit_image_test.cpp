@@ -1,0 +1,240 @@
+// ofImage on real PNG files: ImageMagick writes them from exact pixels into a
+// temporary data folder, and the kit reads them back with FreeImage.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "kit/ofImage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// A working directory of its own with an empty data/ in it, so that
+// loadImage's "data/" + name resolves there; removed afterwards.
+class ImageFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        home_ = fs::current_path();
+        char pattern[] = "/tmp/kit_image_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        fs::create_directory(dir_ / "data");
+        fs::current_path(dir_);
+    }
+    void TearDown() override {
+        fs::current_path(home_);
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    static fs::path data(const std::string& name) { return fs::path("data") / name; }
+
+    static void writeFile(const fs::path& path, const Bytes& bytes) {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    static Bytes readFile(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Converts a netpbm file holding the given header and samples into
+    // data/<name> with ImageMagick's convert and the given output options.
+    static void makePng(const std::string& name, const std::string& header, const Bytes& samples,
+                        const std::string& options) {
+        Bytes source(header.begin(), header.end());
+        source.insert(source.end(), samples.begin(), samples.end());
+        writeFile("source.pnm", source);
+        const std::string command = "convert source.pnm " + options + data(name).string() + " 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    fs::path home_;
+    fs::path dir_;
+};
+
+// The picture every case draws, top row first: three columns (so that RGB
+// and grey rows are not a multiple of four bytes and FreeImage pads them) and
+// two rows (so that the row order shows).
+const Bytes kRgbTopFirst = {255, 0, 0, 0, 255, 0, 0, 0, 255,  //
+                            10, 20, 30, 40, 50, 60, 70, 80, 90};
+const Bytes kRgbBottomFirst = {10, 20, 30, 40, 50, 60, 70, 80, 90,  //
+                               255, 0, 0, 0, 255, 0, 0, 0, 255};
+
+const std::string kPpmHeader = "P6\n3 2\n255\n";
+
+struct PngCase {
+    const char* name;
+    std::string header;  // netpbm source
+    Bytes samples;       // source samples, top row first
+    std::string options;  // convert's output options
+    int pngBitDepth;
+    int pngColourType;  // 0 grey, 2 RGB, 3 palette, 6 RGBA
+    int bpp;
+    Bytes pixels;  // what getPixels must hold, bottom row first
+    const char* guards;
+};
+
+std::vector<PngCase> pngCases() {
+    return {
+        {"rgba.png", "P7\nWIDTH 3\nHEIGHT 2\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n",
+         {255, 0, 0, 255, 0, 255, 0, 200, 0, 0, 255, 100,  //
+          10, 20, 30, 50, 40, 50, 60, 25, 70, 80, 90, 1},
+         "PNG32:", 8, 6, 32,
+         {10, 20, 30, 50, 40, 50, 60, 25, 70, 80, 90, 1,  //
+          255, 0, 0, 255, 0, 255, 0, 200, 0, 0, 255, 100},
+         "RGBA keeps four bytes, alpha last, colours in R, G, B order"},
+        {"rgb.png", kPpmHeader, kRgbTopFirst, "PNG24:", 8, 2, 24, kRgbBottomFirst,
+         "RGB is three bytes a pixel with no row padding"},
+        {"grey.png", "P5\n3 2\n255\n", {0, 85, 170, 255, 16, 32},
+         "-define png:color-type=0 -define png:bit-depth=8 PNG:", 8, 0, 8, {255, 16, 32, 0, 85, 170},
+         "grey stays one byte a pixel"},
+        {"palette8.png", kPpmHeader, kRgbTopFirst, "PNG8:", 8, 3, 24, kRgbBottomFirst,
+         "an 8-bit palette is looked up into RGB"},
+        {"palette4.png", kPpmHeader, kRgbTopFirst, "-define png:color-type=3 -define png:bit-depth=4 PNG:", 4, 3,
+         24, kRgbBottomFirst, "a 4-bit palette is looked up into RGB"},
+        {"rgb16.png", kPpmHeader, kRgbTopFirst, "-define png:bit-depth=16 PNG48:", 16, 2, 24, kRgbBottomFirst,
+         "16 bits a channel become 8-bit RGB"},
+        {"bilevel.png", "P4\n3 2\n", {0xa0, 0x40},  // black white black / white black white
+         "-define png:color-type=0 -define png:bit-depth=1 PNG:", 1, 0, 24,
+         {255, 255, 255, 0, 0, 0, 255, 255, 255,  //
+          0, 0, 0, 255, 255, 255, 0, 0, 0},
+         "a 1-bit picture becomes RGB, not packed bits"},
+    };
+}
+
+TEST_F(ImageFiles, PixelsBottomRowFirstPerKindOfPng) {
+    for (const PngCase& c : pngCases()) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.guards);
+        makePng(c.name, c.header, c.samples, c.options);
+        // The file really is the kind the row is about (byte 24 of a PNG is
+        // the bit depth, 25 the colour type).
+        const Bytes file = readFile(data(c.name));
+        ASSERT_GT(file.size(), 26u);
+        ASSERT_EQ(file[24], c.pngBitDepth);
+        ASSERT_EQ(file[25], c.pngColourType);
+
+        ofImage image;
+        ASSERT_TRUE(image.loadImage(c.name));
+        EXPECT_EQ(image.width, 3);
+        EXPECT_EQ(image.height, 2);
+        EXPECT_EQ(image.bpp, c.bpp);
+        EXPECT_EQ(image.getBytesPerPixel(), c.bpp / 8);
+        ASSERT_NE(image.getPixels(), nullptr);
+        const Bytes got(image.getPixels(), image.getPixels() + c.pixels.size());
+        EXPECT_EQ(got, c.pixels);
+    }
+}
+
+TEST_F(ImageFiles, ReloadingReplacesThePicture) {
+    makePng("rgba.png", pngCases()[0].header, pngCases()[0].samples, "PNG32:");
+    makePng("grey.png", "P5\n3 2\n255\n", {0, 85, 170, 255, 16, 32},
+            "-define png:color-type=0 -define png:bit-depth=8 PNG:");
+    ofImage image;
+    ASSERT_TRUE(image.loadImage("rgba.png"));
+    ASSERT_TRUE(image.loadImage("grey.png"));
+    EXPECT_EQ(image.bpp, 8);
+    const Bytes got(image.getPixels(), image.getPixels() + 6);
+    EXPECT_EQ(got, (Bytes{255, 16, 32, 0, 85, 170}));
+}
+
+TEST_F(ImageFiles, NewImageIsEmpty) {
+    const ofImage image;
+    EXPECT_EQ(image.width, 0);
+    EXPECT_EQ(image.height, 0);
+    EXPECT_EQ(image.getPixels(), nullptr);
+}
+
+struct BadFile {
+    const char* name;
+    const char* guards;
+};
+
+// Makes each bad file of the table below in data/.
+void makeBadFiles(const fs::path& goodPng) {
+    const Bytes good = [&] {
+        std::ifstream in(goodPng, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    const std::string text = "this is not a picture\n";
+    std::ofstream("data/garbage.png") << text;
+    std::ofstream("data/empty.png");
+    std::ofstream header("data/header-only.png", std::ios::binary);
+    header.write(reinterpret_cast<const char*>(good.data()), 33);  // signature and IHDR, no data
+    std::ofstream cut("data/truncated.png", std::ios::binary);
+    cut.write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size() / 2));
+    fs::create_directory("data/folder.png");
+}
+
+const BadFile kBadFiles[] = {
+    {"absent.png", "a missing file"},
+    {"garbage.png", "text under a picture's name"},
+    {"empty.png", "an empty file"},
+    {"header-only.png", "a PNG that stops after its header"},
+    {"truncated.png", "a PNG cut in the middle of its data"},
+    {"folder.png", "a directory under a picture's name"},
+};
+
+TEST_F(ImageFiles, BadFileReturnsFalseAndKeepsThePicture) {
+    makePng("rgb.png", kPpmHeader, kRgbTopFirst, "PNG24:");
+    makeBadFiles(data("rgb.png"));
+    ofImage image;
+    ASSERT_TRUE(image.loadImage("rgb.png"));
+    const unsigned char* before = image.getPixels();
+    for (const BadFile& c : kBadFiles) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.guards);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const bool loaded = image.loadImage(c.name);
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(err, "") << "a failed load is silent";
+        EXPECT_EQ(out, "") << "a failed load is silent";
+        EXPECT_EQ(image.width, 3);
+        EXPECT_EQ(image.height, 2);
+        EXPECT_EQ(image.bpp, 24);
+        EXPECT_EQ(image.getPixels(), before);
+        const Bytes got(image.getPixels(), image.getPixels() + kRgbBottomFirst.size());
+        EXPECT_EQ(got, kRgbBottomFirst);
+    }
+}
+
+TEST_F(ImageFiles, BadFileLeavesANewImageEmpty) {
+    makePng("rgb.png", kPpmHeader, kRgbTopFirst, "PNG24:");
+    makeBadFiles(data("rgb.png"));
+    for (const BadFile& c : kBadFiles) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.guards);
+        ofImage image;
+        EXPECT_FALSE(image.loadImage(c.name));
+        EXPECT_EQ(image.width, 0);
+        EXPECT_EQ(image.height, 0);
+        EXPECT_EQ(image.bpp, 0);
+        EXPECT_EQ(image.getPixels(), nullptr);
+    }
+}
+
+TEST_F(ImageFiles, NamesAreLookedUpUnderDataOnly) {
+    // The same picture beside data/ instead of in it is not found.
+    makePng("rgb.png", kPpmHeader, kRgbTopFirst, "PNG24:");
+    fs::rename(data("rgb.png"), "rgb.png");
+    ofImage image;
+    EXPECT_FALSE(image.loadImage("rgb.png"));
+    fs::create_directories("data/photos");
+    fs::rename("rgb.png", "data/photos/0.png");
+    EXPECT_TRUE(image.loadImage("photos/0.png")) << "sub-folders of data/ resolve too";
+}
+
+}  // namespace
