@@ -17,6 +17,7 @@
 # Needs RIBBONS_BINARY (set by ctest). Xvfb, xdotool and ImageMagick must be
 # installed. The screen is 1280x1024x24; the display inherited from the caller
 # is never used, so scripts may run in parallel.
+# E2E_KEEP=1 keeps the temporary directory (screenshots, logs) after a pass too.
 
 set -euo pipefail
 
@@ -34,6 +35,9 @@ E2E_IMPORT=import
 [ -x /usr/bin/import ] && E2E_IMPORT=/usr/bin/import
 E2E_IDENTIFY=identify
 [ -x /usr/bin/identify ] && E2E_IDENTIFY=/usr/bin/identify
+# One thread per ImageMagick call: the images are small, and scripts run in
+# parallel with each other and with the GL tests.
+export MAGICK_THREAD_LIMIT=1
 
 E2E_NAME=$(basename "$0" .sh)
 E2E_TMP=""
@@ -44,6 +48,7 @@ RIBBONS_DIR=""
 RIBBONS_STDOUT=""
 RIBBONS_STDERR=""
 RIBBONS_STATUS=""
+E2E_DRAG_END=""
 
 e2e_log() { echo "[$E2E_NAME] $*" >&2; }
 
@@ -97,7 +102,8 @@ e2e_start_x() {
         [ "$SECONDS" -lt "$deadline" ] || e2e_fail "Xvfb reported no display within ${E2E_START_LIMIT}s"
         sleep 0.05
     done
-    export DISPLAY=":$(head -n1 "$number_file")"
+    DISPLAY=":$(head -n1 "$number_file")"
+    export DISPLAY
     e2e_wait_until "$E2E_START_LIMIT" xdotool getmouselocation >/dev/null 2>&1 \
         || e2e_fail "display $DISPLAY does not answer"
 }
@@ -107,8 +113,8 @@ _e2e_stop_pid() {
     [ -n "$pid" ] || return 0
     kill -0 "$pid" 2>/dev/null || return 0
     kill -TERM "$pid" 2>/dev/null || true
-    local i
-    for i in $(seq 40); do
+    local _
+    for _ in $(seq 40); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.05
     done
@@ -125,8 +131,10 @@ e2e_cleanup() {
     fi
     _e2e_stop_pid "$E2E_XVFB_PID"
     if [ -n "$E2E_TMP" ] && [ -d "$E2E_TMP" ]; then
-        if [ "$status" -eq 0 ]; then
+        if [ "$status" -eq 0 ] && [ -z "${E2E_KEEP:-}" ]; then
             rm -rf "$E2E_TMP"
+        elif [ "$status" -eq 0 ]; then
+            e2e_log "kept (E2E_KEEP): $E2E_TMP"
         else
             if [ -n "$RIBBONS_STDERR" ] && [ -s "$RIBBONS_STDERR" ]; then
                 e2e_log "stderr of the last ribbons run:"
@@ -200,6 +208,7 @@ e2e_start() {
 
 # e2e_geometry: prints the window's geometry as WIDTHxHEIGHT+X+Y.
 e2e_geometry() {
+    # shellcheck disable=SC2034  # set by the eval
     local WINDOW X Y WIDTH HEIGHT SCREEN
     eval "$(xdotool getwindowgeometry --shell "$RIBBONS_WINDOW" 2>/dev/null)" || return 1
     echo "${WIDTH}x${HEIGHT}+${X}+${Y}"
@@ -228,18 +237,25 @@ e2e_wait_exit() {
 # e2e_quit: Esc over the window; the sketch must end with status 0.
 e2e_quit() {
     e2e_key Escape
-    e2e_wait_exit
+    e2e_wait_exit "$E2E_WAIT_LIMIT"
     [ "$RIBBONS_STATUS" -eq 0 ] || e2e_fail "ribbons ended with status $RIBBONS_STATUS after Esc, expected 0"
 }
 
 # --- input -----------------------------------------------------------------
 
 # Without a window manager the keyboard focus follows the pointer, so keys
-# reach the sketch only while the pointer is over its window.
+# reach the sketch only while the pointer is over its window. The pointer is
+# moved (to the window's centre) only when it is outside: with a button held
+# a move would add a point to the stroke.
 e2e_pointer_over_window() {
+    # shellcheck disable=SC2034  # set by the eval
     local WINDOW X Y WIDTH HEIGHT SCREEN
     eval "$(xdotool getwindowgeometry --shell "$RIBBONS_WINDOW")"
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+    local wx=$X wy=$Y
+    eval "$(xdotool getmouselocation --shell)"
+    if [ "$X" -lt "$wx" ] || [ "$Y" -lt "$wy" ] || [ "$X" -ge $((wx + WIDTH)) ] || [ "$Y" -ge $((wy + HEIGHT)) ]; then
+        xdotool mousemove $((wx + WIDTH / 2)) $((wy + HEIGHT / 2))
+    fi
 }
 
 # e2e_key KEY...: xdotool key names (space, f, Escape).
@@ -254,7 +270,7 @@ e2e_click() { xdotool mousemove "$1" "$2" click 1; }
 
 # e2e_drag X,Y X,Y ...: presses button 1 at the first point, moves through the
 # others (screen pixels; the full-screen window's pixels are the same) and
-# releases at the last one.
+# releases at the last one. Sets E2E_DRAG_END to "X Y" of the last point.
 e2e_drag() {
     local first=$1
     shift
@@ -264,6 +280,9 @@ e2e_drag() {
         args+=(sleep 0.01 mousemove "${p%,*}" "${p#*,}")
     done
     args+=(mouseup 1)
+    local last=$first
+    [ $# -eq 0 ] || last=${*: -1}
+    E2E_DRAG_END="${last%,*} ${last#*,}"
     xdotool "${args[@]}"
 }
 
@@ -280,23 +299,23 @@ e2e_arc() {
 
 # --- screenshots and pixels ------------------------------------------------
 
-# e2e_shot NAME: a screenshot of the whole screen in $E2E_TMP/NAME.png;
-# prints its path.
+# e2e_shot NAME: a screenshot of the whole screen in $E2E_TMP/NAME.ppm
+# (uncompressed, so quick to write and to read again); prints its path.
 e2e_shot() {
-    local file=$E2E_TMP/$1.png
+    local file=$E2E_TMP/$1.ppm
     "$E2E_IMPORT" -window root "$file" 2>/dev/null || e2e_fail "screenshot $1 failed"
     echo "$file"
 }
 
 # e2e_shot_until SECONDS NAME PREDICATE [ARGS...]: takes screenshots until
-# PREDICATE FILE ARGS... holds for one, kept as $E2E_TMP/NAME.png, and prints
+# PREDICATE FILE ARGS... holds for one, kept as $E2E_TMP/NAME.ppm, and prints
 # its path; status 1 (last try kept) if none did within SECONDS, and a failure
 # at once if the sketch exits meanwhile.
 e2e_shot_until() {
     local limit=$1 name=$2 predicate=$3
     shift 3
     local deadline=$((SECONDS + limit))
-    local file=$E2E_TMP/$name.png
+    local file=$E2E_TMP/$name.ppm
     while :; do
         "$E2E_IMPORT" -window root "$file" 2>/dev/null || e2e_fail "screenshot $name failed"
         if "$predicate" "$file" "$@"; then
@@ -311,7 +330,7 @@ e2e_shot_until() {
 
 # e2e_pixel FILE X Y: prints "R G B" (0-255) of one pixel.
 e2e_pixel() {
-    "$E2E_CONVERT" "$1[1x1+$2+$3]" -depth 8 -format '%[fx:round(255*r)] %[fx:round(255*g)] %[fx:round(255*b)]\n' info:
+    "$E2E_CONVERT" "${1}[1x1+$2+$3]" -depth 8 -format '%[fx:round(255*r)] %[fx:round(255*g)] %[fx:round(255*b)]\n' info:
 }
 
 # e2e_count_nonzero FILE [CHANNELS]: prints the number of pixels in which any
@@ -322,6 +341,15 @@ e2e_count_nonzero() {
         -threshold 0 -format '%[fx:round(mean*w*h)]\n' info:
 }
 
+# e2e_channel_counts FILE: prints "R G B", the numbers of pixels in which red,
+# green and blue are above 0, in one pass.
+e2e_channel_counts() {
+    local counts
+    counts=$("$E2E_CONVERT" "$1" -channel RGB -separate +channel -threshold 0 \
+        -format '%[fx:round(mean*w*h)] ' info:) || return 1
+    echo "${counts% }"
+}
+
 # e2e_count_where FILE EXPR: prints the number of pixels for which the fx
 # expression EXPR (r, g, b from 0 to 1) is true. Slow: seconds per full screen.
 e2e_count_where() {
@@ -329,8 +357,20 @@ e2e_count_where() {
         -format '%[fx:round(mean*w*h)]\n' info:
 }
 
+# e2e_count_dominant FILE CHANNEL OTHERS [MARGIN]: prints the number of pixels
+# in which CHANNEL (R, G or B) exceeds each of OTHERS (e.g. GB) by more than
+# MARGIN (0-255, default 0).
+e2e_count_dominant() {
+    "$E2E_CONVERT" "$1" -write mpr:shot +delete \
+        \( mpr:shot -channel "$2" -separate +channel \) \
+        \( mpr:shot -channel "$3" -separate +channel -evaluate-sequence max \) \
+        -compose minus_src -composite \
+        -threshold "$(awk -v m="${4:-0}" 'BEGIN { printf "%.6f%%", (m + 0.5) * 100 / 255 }')" \
+        -format '%[fx:round(mean*w*h)]\n' info:
+}
+
 # Predicates for e2e_shot_until.
-e2e_is_black() { [ "$(e2e_count_nonzero "$1")" -eq 0 ]; }
+e2e_is_black() { [ "$("$E2E_CONVERT" "$1" -format '%[max]\n' info:)" = 0 ]; }
 # e2e_has_nonblack FILE [MIN]: at least MIN (default 1000) non-black pixels.
 e2e_has_nonblack() { [ "$(e2e_count_nonzero "$1")" -ge "${2:-1000}" ]; }
 
@@ -346,6 +386,24 @@ e2e_expect_png() {
     local got size
     got=$(e2e_png_color_type "$1")
     size=$("$E2E_IDENTIFY" -format '%wx%h\n' "$1")
-    [ "$got" = "$2 8" ] && [ "$size" = "$3" ] \
-        || e2e_fail "$1 is colour type/depth '$got', $size; wanted '$2 8', $3"
+    if [ "$got" != "$2 8" ] || [ "$size" != "$3" ]; then
+        e2e_fail "$1 is colour type/depth '$got', $size; wanted '$2 8', $3"
+    fi
+}
+
+# e2e_lit_near FILE X Y: at least 5 of the 13x13 pixels around (X, Y) lit.
+e2e_lit_near() {
+    [ "$(e2e_count_nonzero "${1}[13x13+$(($2 - 6))+$(($3 - 6))]")" -ge 5 ]
+}
+
+# e2e_stroke_drawn FILE [MIN]: the screenshot shows the ribbon of the last
+# e2e_drag up to its newest end (points arrive in order, so then the whole
+# stroke is in), and, when MIN is given, at least MIN pixels are lit. Smoothing
+# draws the ribbon's end a few pixels short of the last point (a fifth of the
+# last step), while the frame before the last point came ends a whole step
+# short; drags with steps of 10 pixels or more tell the two apart.
+e2e_stroke_drawn() {
+    # shellcheck disable=SC2086
+    e2e_lit_near "$1" $E2E_DRAG_END || return 1
+    [ $# -lt 2 ] || e2e_has_nonblack "$1" "$2"
 }
