@@ -1,0 +1,48 @@
+// Reading and writing image files under the kit's data folder.
+#include "imaging/Picture.h"
+
+#include <FreeImage.h>
+
+#include "kit/ofUtils.h"
+
+namespace {
+
+// What the file already at the path holds, else what its name implies.
+FREE_IMAGE_FORMAT formatFor(const std::string& path) {
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
+    if (format != FIF_UNKNOWN) return format;
+    return FreeImage_GetFIFFromFilename(path.c_str());
+}
+
+}  // namespace
+
+void Picture::saveImage(std::string fileName) {
+    fileName = ofToDataPath(fileName, false);
+    if (bitmap == nullptr) return;
+    const FREE_IMAGE_FORMAT format = formatFor(fileName);
+    if (format == FIF_UNKNOWN) return;
+    if (!FreeImage_FIFSupportsReading(format)) return;
+    // Files hold the rows the other way up from the bitmap.
+    FreeImage_FlipVertical(bitmap);
+    FreeImage_Save(format, bitmap, fileName.c_str(), 0);
+    FreeImage_FlipVertical(bitmap);
+}
+
+void Picture::loadImage(std::string fileName) {
+    fileName = ofToDataPath(fileName, false);
+    const FREE_IMAGE_FORMAT format = formatFor(fileName);
+    if (format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format)) {
+        if (bitmap != nullptr) FreeImage_Unload(bitmap);
+        bitmap = FreeImage_Load(format, fileName.c_str(), 0);
+        if (bitmap != nullptr) {
+            FreeImage_FlipVertical(bitmap);
+            update();
+            return;
+        }
+    }
+    // Left out of step with the bitmap (the previous one when the format was
+    // not known, none when the load failed) until the next refresh.
+    width = 0;
+    height = 0;
+    bpp = 0;
+}

@@ -1,0 +1,984 @@
+// Picture over real FreeImage, on real files written by the test itself into a
+// temporary data folder: types and depths after loading every kind of PNG, the
+// row order of the pixel copy, failed loads, conversion, rescaling, saving over
+// existing files, and (with a window) raw pixels, clones and screen grabs.
+//
+// The PictureFiles cases open no window and keep off OpenGL (their pictures do
+// not use a texture), so that under AddressSanitizer each of them, run alone as
+// ctest does, is leak-checked at exit without Mesa's own leak at exit. The
+// PictureGl cases need the window; their leak check runs inside the test
+// (LeakSanitizer's recoverable check) when leak detection is on.
+#include "imaging/Picture.h"
+
+#include <FreeImage.h>
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "kit/ofAppRunner.h"
+#include "kit/ofConstants.h"
+#include "kit/ofGraphics.h"
+#include "tests/support/Feedback.h"
+#include "tests/support/GlWindow.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define PICTURE_TEST_LEAK_CHECK 1
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+
+// ---------------------------------------------------------------------------
+// A small PNG writer, so that the files under test do not come from the
+// library under test. Stored (uncompressed) deflate blocks, filter 0.
+
+std::uint32_t crc32(const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putBigEndian32(std::string& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+}
+
+std::string chunk(const char* type, const std::string& data) {
+    std::string out;
+    putBigEndian32(out, static_cast<std::uint32_t>(data.size()));
+    const std::string body = std::string(type) + data;
+    out += body;
+    putBigEndian32(out, crc32(body));
+    return out;
+}
+
+std::string zlibStored(const std::string& raw) {
+    std::string out = "\x78\x01";
+    std::uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    size_t pos = 0;
+    do {
+        const size_t len = std::min<size_t>(65535, raw.size() - pos);
+        const bool last = pos + len == raw.size();
+        out.push_back(last ? 1 : 0);
+        out.push_back(static_cast<char>(len & 0xFF));
+        out.push_back(static_cast<char>(len >> 8));
+        out.push_back(static_cast<char>(~len & 0xFF));
+        out.push_back(static_cast<char>((~len >> 8) & 0xFF));
+        out += raw.substr(pos, len);
+        pos += len;
+    } while (pos < raw.size());
+    putBigEndian32(out, (b << 16) | a);
+    return out;
+}
+
+struct PngImage {
+    int width, height;
+    int bitDepth;    // 1, 4, 8 or 16
+    int colourType;  // 0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA
+    std::vector<unsigned> samples;  // top row first, channels interleaved
+    Bytes palette;                  // RGB triples for colour type 3
+};
+
+int channelsOf(int colourType) {
+    switch (colourType) {
+        case 2: return 3;
+        case 4: return 2;
+        case 6: return 4;
+        default: return 1;
+    }
+}
+
+std::string encodePng(const PngImage& image) {
+    std::string header;
+    putBigEndian32(header, static_cast<std::uint32_t>(image.width));
+    putBigEndian32(header, static_cast<std::uint32_t>(image.height));
+    header.push_back(static_cast<char>(image.bitDepth));
+    header.push_back(static_cast<char>(image.colourType));
+    header += std::string(3, '\0');
+
+    const int perRow = image.width * channelsOf(image.colourType);
+    std::string raw;
+    for (int row = 0; row < image.height; ++row) {
+        raw.push_back('\0');
+        unsigned acc = 0;
+        int bits = 0;
+        for (int i = 0; i < perRow; ++i) {
+            const unsigned v = image.samples[static_cast<size_t>(row) * perRow + i];
+            if (image.bitDepth == 16) {
+                raw.push_back(static_cast<char>(v >> 8));
+                raw.push_back(static_cast<char>(v & 0xFF));
+            } else if (image.bitDepth == 8) {
+                raw.push_back(static_cast<char>(v));
+            } else {
+                acc = (acc << image.bitDepth) | v;
+                bits += image.bitDepth;
+                if (bits == 8) {
+                    raw.push_back(static_cast<char>(acc));
+                    acc = 0;
+                    bits = 0;
+                }
+            }
+        }
+        if (bits > 0) raw.push_back(static_cast<char>(acc << (8 - bits)));
+    }
+
+    std::string png = "\x89PNG\r\n\x1a\n";
+    png += chunk("IHDR", header);
+    if (!image.palette.empty()) png += chunk("PLTE", std::string(image.palette.begin(), image.palette.end()));
+    png += chunk("IDAT", zlibStored(raw));
+    png += chunk("IEND", "");
+    return png;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// ---------------------------------------------------------------------------
+// The files: 3 x 2 pixels, top row and bottom row distinct, so that the row
+// order of the pixel copy shows.
+
+const Bytes kPalette = {200, 0, 0, 0, 150, 0, 0, 0, 100, 50, 60, 70};
+
+const PngImage kRgba = {3, 2, 8, 6, {10, 20, 30, 40, 11, 21, 31, 41, 12, 22, 32, 42,
+                                     50, 60, 70, 80, 51, 61, 71, 81, 52, 62, 72, 82}, {}};
+const PngImage kRgb = {3, 2, 8, 2, {10, 20, 30, 11, 21, 31, 12, 22, 32, 50, 60, 70, 51, 61, 71, 52, 62, 72}, {}};
+const PngImage kGrey = {3, 2, 8, 0, {10, 11, 12, 200, 201, 202}, {}};
+const PngImage kPalette8 = {3, 2, 8, 3, {0, 1, 2, 3, 0, 1}, kPalette};
+const PngImage kPalette4 = {3, 2, 4, 3, {0, 1, 2, 3, 0, 1}, kPalette};
+const PngImage kBilevel = {3, 2, 1, 0, {1, 0, 1, 0, 1, 0}, {}};
+const PngImage kGreyAlpha = {3, 2, 8, 4, {10, 100, 11, 101, 12, 102, 200, 50, 201, 51, 202, 52}, {}};
+const PngImage kRgb16 = {3, 2, 16, 2, {0x0A11, 0x1422, 0x1E33, 0x0B11, 0x1522, 0x1F33,
+                                       0x0C11, 0x1622, 0x2033, 0x3211, 0x3C22, 0x4633,
+                                       0x3311, 0x3D22, 0x4733, 0x3411, 0x3E22, 0x4833}, {}};
+const PngImage kGrey16 = {3, 2, 16, 0, {1000, 2000, 3000, 40000, 50000, 60000}, {}};
+
+struct FileCase {
+    const char* name;
+    const PngImage* image;
+};
+
+const FileCase kFiles[] = {
+    {"rgba.png", &kRgba},       {"rgb.png", &kRgb},         {"grey.png", &kGrey},
+    {"palette8.png", &kPalette8}, {"palette4.png", &kPalette4}, {"bilevel.png", &kBilevel},
+    {"greyalpha.png", &kGreyAlpha}, {"rgb16.png", &kRgb16},  {"grey16.png", &kGrey16},
+};
+
+Bytes pixelCopy(Picture& p) {
+    const unsigned char* pixels = p.getPixels();
+    if (pixels == nullptr) return {};
+    return Bytes(pixels, pixels + static_cast<size_t>(p.width) * p.height * (p.bpp / 8));
+}
+
+// Runs each case in a fresh temporary directory holding data/ with every file.
+class InDataFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous = fs::current_path();
+        char pattern[] = "/tmp/picture_test_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        fs::current_path(dir);
+        fs::create_directory("data");
+        for (const FileCase& f : kFiles) writeFile(std::string("data/") + f.name, encodePng(*f.image));
+    }
+    void TearDown() override {
+        fs::current_path(previous);
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
+    fs::path previous;
+    fs::path dir;
+};
+
+// A picture that stays off OpenGL until something clears it.
+class PictureFiles : public InDataFolder {
+protected:
+    static void offTexture(Picture& p) { p.setUseTexture(false); }
+};
+
+TEST_F(PictureFiles, NewPictureIsEmpty) {
+    Picture p;
+    EXPECT_EQ(p.type, 3);
+    EXPECT_EQ(p.width, 0);
+    EXPECT_EQ(p.height, 0);
+    EXPECT_EQ(p.bpp, 0);
+    EXPECT_EQ(p.getPixels(), nullptr);
+    EXPECT_TRUE(p.useTexture);
+    EXPECT_EQ(p.texture.textureId, 0u);
+}
+
+TEST_F(PictureFiles, LoadGivesTypeDepthAndBottomRowFirst) {
+    const struct {
+        const char* file;
+        int type, bpp;
+        Bytes copy;  // bottom row first
+        const char* note;
+    } rows[] = {
+        {"rgba.png", 2, 32, {50, 60, 70, 80, 51, 61, 71, 81, 52, 62, 72, 82, 10, 20, 30, 40, 11, 21, 31, 41, 12, 22,
+                             32, 42}, "FreeImage's blue-first bytes exchanged back"},
+        {"rgb.png", 1, 24, {50, 60, 70, 51, 61, 71, 52, 62, 72, 10, 20, 30, 11, 21, 31, 12, 22, 32}, "plain colour"},
+        {"grey.png", 0, 8, {200, 201, 202, 10, 11, 12}, "grey keeps one byte per pixel"},
+        {"palette8.png", 1, 24, {50, 60, 70, 200, 0, 0, 0, 150, 0, 200, 0, 0, 0, 150, 0, 0, 0, 100},
+         "8-bit palette is not grey: converted"},
+        {"palette4.png", 1, 24, {50, 60, 70, 200, 0, 0, 0, 150, 0, 200, 0, 0, 0, 150, 0, 0, 0, 100},
+         "4 bits: converted"},
+        {"bilevel.png", 1, 24, {0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 255, 255},
+         "1 bit: converted"},
+        {"greyalpha.png", 2, 32, {200, 200, 200, 50, 201, 201, 201, 51, 202, 202, 202, 52, 10, 10, 10, 100, 11, 11,
+                                  11, 101, 12, 12, 12, 102}, "grey with alpha arrives as RGBA"},
+        {"rgb16.png", 1, 24, {0x32, 0x3C, 0x46, 0x33, 0x3D, 0x47, 0x34, 0x3E, 0x48, 0x0A, 0x14, 0x1E, 0x0B, 0x15,
+                              0x1F, 0x0C, 0x16, 0x20}, "48 bits: converted to 8 bits per channel"},
+    };
+    // Whatever was held before must not decide the type.
+    const char* before[] = {nullptr, "grey.png", "rgb.png", "rgba.png"};
+    for (const auto& row : rows) {
+        for (const char* prior : before) {
+            SCOPED_TRACE(std::string(row.file) + " after " + (prior ? prior : "nothing") + ": " + row.note);
+            Picture p;
+            offTexture(p);
+            if (prior != nullptr) p.loadImage(prior);
+            p.loadImage(row.file);
+            EXPECT_EQ(p.type, row.type);
+            EXPECT_EQ(p.bpp, row.bpp);
+            EXPECT_EQ(p.width, 3);
+            EXPECT_EQ(p.height, 2);
+            EXPECT_EQ(pixelCopy(p), row.copy);
+            EXPECT_EQ(p.texture.textureId, 0u) << "told not to use the texture";
+        }
+    }
+}
+
+TEST_F(PictureFiles, UnconvertibleDepthClearsInsteadOfLooping) {
+    // 16-bit grey is no palette bitmap and FreeImage has no 24-bit form for it.
+    Picture p;
+    offTexture(p);
+    p.loadImage("rgb.png");
+    p.loadImage("grey16.png");
+    EXPECT_EQ(p.type, 3);
+    EXPECT_EQ(p.width, 0);
+    EXPECT_EQ(p.height, 0);
+    EXPECT_EQ(p.bpp, 0);
+    EXPECT_EQ(p.bitmap, nullptr);
+    EXPECT_EQ(p.getPixels(), nullptr);
+    EXPECT_EQ(p.pixels, nullptr) << "the old copy is freed with the rest";
+    EXPECT_TRUE(p.useTexture) << "cleared like any clear";
+}
+
+TEST_F(PictureFiles, FailedLoads) {
+    writeFile("data/truncated.png", encodePng(kRgb).substr(0, 40));
+    writeFile("data/notes.png.txt", "not an image at all");
+    const struct {
+        const char* file;
+        bool keepsBitmap;
+        const char* note;
+    } rows[] = {
+        {"missing.png", false, "known extension, no file: the old bitmap is unloaded"},
+        {"truncated.png", false, "a PNG that ends early cannot be read"},
+        {"missing.qqq", true, "a format nobody can tell: nothing is touched"},
+        {"notes.png.txt", true, "text under an extension FreeImage does not know"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.file) + ": " + row.note);
+        Picture p;
+        offTexture(p);
+        p.loadImage("rgb.png");
+        FIBITMAP* const held = p.bitmap;
+        unsigned char* const copy = p.pixels;
+        p.loadImage(row.file);
+        EXPECT_EQ(p.width, 0);
+        EXPECT_EQ(p.height, 0);
+        EXPECT_EQ(p.bpp, 0);
+        EXPECT_EQ(p.type, 1) << "the type is left as it was";
+        EXPECT_EQ(p.pixels, copy) << "the old pixel copy stays allocated";
+        EXPECT_TRUE(p.ownsPixels);
+        if (row.keepsBitmap) {
+            EXPECT_EQ(p.bitmap, held);
+            EXPECT_EQ(p.getPixels(), copy);
+        } else {
+            EXPECT_EQ(p.bitmap, nullptr);
+            EXPECT_EQ(p.getPixels(), nullptr);
+        }
+        // The next refresh puts everything back in step.
+        p.update();
+        EXPECT_EQ(p.width, row.keepsBitmap ? 3 : 0);
+    }
+}
+
+TEST_F(PictureFiles, SaveThenLoadGivesTheSamePicture) {
+    const struct {
+        const char* source;
+        const char* saved;
+        const char* note;
+    } rows[] = {
+        {"rgb.png", "copy.png", "same format"},
+        {"rgba.png", "copy.png", "alpha kept"},
+        {"grey.png", "copy.png", "grey kept"},
+        {"rgb.png", "copy.bmp", "another format, rows still the right way up"},
+        {"rgba.png", "copy.tga", "TGA with alpha"},
+        {"grey.png", "copy.bmp", "8-bit BMP with a grey palette is grey again"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.source) + " as " + row.saved + ": " + row.note);
+        fs::remove(std::string("data/") + row.saved);
+        Picture original;
+        offTexture(original);
+        original.loadImage(row.source);
+        const Bytes before = pixelCopy(original);
+        original.saveImage(row.saved);
+        ASSERT_TRUE(fs::exists(std::string("data/") + row.saved)) << "saved under the data folder";
+
+        // Saving turns the bitmap over and back.
+        original.update();
+        EXPECT_EQ(pixelCopy(original), before);
+
+        Picture again;
+        offTexture(again);
+        again.loadImage(row.saved);
+        EXPECT_EQ(again.type, original.type);
+        EXPECT_EQ(again.width, 3);
+        EXPECT_EQ(again.height, 2);
+        EXPECT_EQ(pixelCopy(again), before);
+    }
+}
+
+TEST_F(PictureFiles, SaveKeepsTheFormatOfAnExistingFile) {
+    Picture bmpMaker;
+    offTexture(bmpMaker);
+    bmpMaker.loadImage("grey.png");
+    bmpMaker.saveImage("made.bmp");
+    const std::string bmpBytes = readFile("data/made.bmp");
+    ASSERT_EQ(bmpBytes.substr(0, 2), "BM");
+
+    const std::string pngBytes = encodePng(kGrey);
+    const struct {
+        const char* name;
+        const std::string* existing;  // null: no file there yet
+        const char* expectedStart;
+        const char* note;
+    } rows[] = {
+        {"new.png", nullptr, "\x89PNG", "no file: the extension decides"},
+        {"disguised.png", &bmpBytes, "BM", "a BMP under a .png name stays a BMP"},
+        {"disguised.bmp", &pngBytes, "\x89PNG", "a PNG under a .bmp name stays a PNG"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + ": " + row.note);
+        if (row.existing != nullptr) writeFile(std::string("data/") + row.name, *row.existing);
+        Picture p;
+        offTexture(p);
+        p.loadImage("rgb.png");
+        p.saveImage(row.name);
+        const std::string written = readFile(std::string("data/") + row.name);
+        EXPECT_EQ(written.substr(0, std::string(row.expectedStart).size()), row.expectedStart);
+        EXPECT_GT(written.size(), 8u);
+
+        Picture back;
+        offTexture(back);
+        back.loadImage(row.name);
+        EXPECT_EQ(back.type, 1);
+        EXPECT_EQ(pixelCopy(back), pixelCopy(p)) << "the new picture was written, not the old file kept";
+    }
+}
+
+TEST_F(PictureFiles, SaveWritesNothingWithoutABitmapOrAFormat) {
+    Picture empty;
+    offTexture(empty);
+    empty.saveImage("empty.png");
+    EXPECT_FALSE(fs::exists("data/empty.png"));
+
+    Picture p;
+    offTexture(p);
+    p.loadImage("rgb.png");
+    p.saveImage("unknown.qqq");
+    EXPECT_FALSE(fs::exists("data/unknown.qqq"));
+    p.saveImage("rgb-copy.png");
+    EXPECT_FALSE(fs::exists("rgb-copy.png")) << "names are taken inside the data folder";
+    EXPECT_TRUE(fs::exists("data/rgb-copy.png"));
+}
+
+TEST_F(PictureFiles, SetImageType) {
+    const struct {
+        const char* file;
+        int to;
+        int type, bpp;
+        Bytes bottomLeft;  // the first pixel of the copy
+        const char* note;
+    } rows[] = {
+        {"rgb.png", 2, 2, 32, {50, 60, 70, 255}, "alpha added, opaque"},
+        {"rgba.png", 1, 1, 24, {50, 60, 70}, "alpha dropped"},
+        {"grey.png", 1, 1, 24, {200, 200, 200}, "grey spread over three channels"},
+        {"grey.png", 2, 2, 32, {200, 200, 200, 255}, "grey with opaque alpha"},
+        {"rgb.png", 0, 0, 8, {}, "to grey: one byte per pixel"},
+        {"rgba.png", 0, 0, 8, {}, "to grey from alpha"},
+        {"rgb.png", 1, 1, 24, {50, 60, 70}, "already that type: nothing converted"},
+        {"rgb.png", 7, 1, 24, {50, 60, 70}, "unknown type: nothing converted"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.file) + " to " + std::to_string(row.to) + ": " + row.note);
+        Picture p;
+        offTexture(p);
+        p.loadImage(row.file);
+        p.setImageType(row.to);
+        EXPECT_EQ(p.type, row.type);
+        EXPECT_EQ(p.bpp, row.bpp);
+        EXPECT_EQ(FreeImage_GetBPP(p.bitmap), static_cast<unsigned>(row.bpp));
+        const Bytes copy = pixelCopy(p);
+        ASSERT_EQ(copy.size(), 6u * (row.bpp / 8));
+        if (!row.bottomLeft.empty()) {
+            EXPECT_EQ(Bytes(copy.begin(), copy.begin() + static_cast<long>(row.bottomLeft.size())), row.bottomLeft);
+        }
+    }
+
+    Picture empty;
+    offTexture(empty);
+    empty.setImageType(1);
+    EXPECT_EQ(empty.type, 3) << "no bitmap, nothing to convert";
+    EXPECT_EQ(empty.getPixels(), nullptr);
+}
+
+TEST_F(PictureFiles, Resize) {
+    const struct {
+        const char* file;
+        int w, h;
+        int width, height, type;
+        bool newBitmap;
+        const char* note;
+    } rows[] = {
+        {"rgb.png", 6, 4, 6, 4, 1, true, "up"},
+        {"rgba.png", 1, 1, 1, 1, 2, true, "down, alpha kept"},
+        {"grey.png", 5, 2, 5, 2, 0, true, "grey stays grey"},
+        {"rgb.png", 0, 4, 3, 2, 1, false, "no width: FreeImage refuses and the old bitmap stays"},
+        {"rgb.png", 4, -1, 3, 2, 1, false, "negative height: refused too"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.note);
+        Picture p;
+        offTexture(p);
+        p.loadImage(row.file);
+        FIBITMAP* const held = p.bitmap;
+        p.resize(row.w, row.h);
+        EXPECT_EQ(p.width, row.width);
+        EXPECT_EQ(p.height, row.height);
+        EXPECT_EQ(p.type, row.type);
+        EXPECT_EQ(p.bitmap != held, row.newBitmap);
+        EXPECT_EQ(pixelCopy(p).size(), static_cast<size_t>(row.width) * row.height * (p.bpp / 8));
+    }
+
+    Picture empty;
+    offTexture(empty);
+    empty.resize(4, 4);
+    EXPECT_EQ(empty.width, 0) << "nothing to rescale";
+}
+
+TEST_F(PictureFiles, AllocateWaitsForTheNextRefresh) {
+    const struct {
+        int type, bpp, refreshedType;
+        const char* note;
+    } rows[] = {
+        {0, 8, 0, "grey"},
+        {1, 24, 1, "colour"},
+        {2, 32, 2, "colour with alpha"},
+        {3, 24, 1, "no image type: colour"},
+        {-5, 24, 1, "anything else: colour"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.note);
+        Picture p;
+        offTexture(p);
+        p.allocate(5, 4, row.type);
+        EXPECT_EQ(FreeImage_GetBPP(p.bitmap), static_cast<unsigned>(row.bpp));
+        EXPECT_EQ(p.width, 0);
+        EXPECT_EQ(p.height, 0);
+        EXPECT_EQ(p.type, 3);
+        EXPECT_EQ(p.getPixels(), nullptr) << "no pixel copy before the refresh";
+        p.update();
+        EXPECT_EQ(p.width, 5);
+        EXPECT_EQ(p.height, 4);
+        EXPECT_EQ(p.bpp, row.bpp);
+        EXPECT_EQ(p.type, row.refreshedType);
+        EXPECT_NE(p.getPixels(), nullptr);
+    }
+}
+
+TEST_F(PictureFiles, SwapRedBlueStaysInsideTheCopy) {
+    const struct {
+        const char* file;
+        bool four;
+        Bytes once;  // the copy after one exchange
+        const char* note;
+    } rows[] = {
+        {"rgb.png", false, {70, 60, 50, 71, 61, 51, 72, 62, 52, 30, 20, 10, 31, 21, 11, 32, 22, 12}, "every pixel"},
+        {"rgba.png", true, {70, 60, 50, 80, 71, 61, 51, 81, 72, 62, 52, 82, 30, 20, 10, 40, 31, 21, 11, 41, 32, 22,
+                            12, 42}, "every four-byte pixel"},
+        {"grey.png", false, {202, 201, 200, 12, 11, 10}, "three-byte steps over a grey copy: two of them fit"},
+        {"rgb.png", true, {70, 60, 50, 51, 52, 71, 61, 62, 20, 10, 72, 30, 31, 21, 11, 12, 22, 32},
+         "four-byte steps over a colour copy: four of them fit"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.note);
+        Picture p;
+        offTexture(p);
+        p.loadImage(row.file);
+        const Bytes before = pixelCopy(p);
+        p.swapRedBlue(row.four);
+        EXPECT_EQ(pixelCopy(p), row.once);
+        p.swapRedBlue(row.four);
+        EXPECT_EQ(pixelCopy(p), before);
+    }
+    Picture empty;
+    empty.swapRedBlue(true);
+    EXPECT_EQ(empty.getPixels(), nullptr);
+}
+
+TEST_F(PictureFiles, ClearTwiceAndThenDestroy) {
+    Picture p;
+    p.setUseTexture(false);
+    p.loadImage("rgba.png");
+    p.clear();
+    EXPECT_EQ(p.bitmap, nullptr);
+    EXPECT_EQ(p.pixels, nullptr);
+    EXPECT_EQ(p.type, 3);
+    EXPECT_EQ(p.width, 0);
+    EXPECT_FALSE(p.ownsPixels);
+    EXPECT_TRUE(p.useTexture) << "a clear puts the texture back in use";
+    p.clear();
+    EXPECT_EQ(p.bitmap, nullptr);
+}
+
+// Every path that makes or replaces a bitmap or a pixel copy, over and over:
+// under AddressSanitizer the process's exit reports whatever was not freed.
+TEST_F(PictureFiles, RepeatedWorkLeavesNothingBehind) {
+    writeFile("data/truncated.png", encodePng(kRgb).substr(0, 60));
+    for (int round = 0; round < 3; ++round) {
+        Picture p;
+        offTexture(p);
+        for (const FileCase& f : kFiles) {
+            p.loadImage(f.name);
+            if (p.type == 3) offTexture(p);  // the unconvertible file cleared it
+            for (int to : {0, 1, 2, 1, 9}) p.setImageType(to);
+            p.resize(7, 5);
+            p.resize(0, 0);
+            p.saveImage("scratch.png");
+            p.saveImage("scratch.bmp");
+        }
+        p.loadImage("missing.png");
+        p.loadImage("truncated.png");
+        p.loadImage("rgb.png");
+        p.loadImage("missing.qqq");
+        p.allocate(4, 4, 2);
+        p.allocate(4, 4, 0);
+        p.update();
+        p.clear();
+        offTexture(p);
+        p.loadImage("grey.png");
+        p.allocate(3, 3, 1);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// With a window: everything that clears first (and so uses the texture), and
+// screen grabs.
+
+class PictureGl : public InDataFolder {
+protected:
+    void SetUp() override {
+        InDataFolder::SetUp();
+        testsupport::useScreenProjection();
+        glDisable(GL_BLEND);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    void TearDown() override {
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        InDataFolder::TearDown();
+    }
+};
+
+GLint internalFormatOf(const PictureTexture& t) {
+    GLint format = 0;
+    glBindTexture(t.target, t.textureId);
+    glGetTexLevelParameteriv(t.target, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    return format;
+}
+
+TEST_F(PictureGl, SetFromPixelsRestoresTheCallersBuffer) {
+    const struct {
+        Bytes buffer;
+        int w, h, type;
+        bool swap;
+        Bytes copy;
+        int bpp;
+        const char* note;
+    } rows[] = {
+        {{1, 2, 3, 4, 5, 6}, 2, 1, 1, true, {1, 2, 3, 4, 5, 6}, 24, "swap: the buffer was blue first"},
+        {{1, 2, 3, 4, 5, 6}, 2, 1, 1, false, {3, 2, 1, 6, 5, 4}, 24, "no swap: the bitmap's blue-first bytes"},
+        {{1, 2, 3, 4, 5, 6, 7, 8}, 2, 1, 2, true, {1, 2, 3, 4, 5, 6, 7, 8}, 32, "four-byte pixels"},
+        {{1, 2, 3, 4, 5, 6, 7, 8}, 2, 1, 2, false, {3, 2, 1, 4, 7, 6, 5, 8}, 32, "four-byte pixels, no swap"},
+        {{1, 2, 3, 4, 5, 6}, 3, 2, 0, true, {1, 2, 3, 4, 5, 6}, 8, "grey ignores the swap; rows stay in order"},
+        {{9, 8, 7}, 3, 1, 5, true, {9, 8, 7}, 8, "an unknown type is grey"},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 2, 2, 1, false, {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}, 24,
+         "rows of six bytes read back to back, not at FreeImage's 4-byte pitch"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.note);
+        Bytes buffer = row.buffer;
+        Picture p;
+        p.setUseTexture(false);
+        p.setFromPixels(buffer.data(), row.w, row.h, row.type, row.swap);
+        EXPECT_EQ(pixelCopy(p), row.copy);
+        EXPECT_EQ(buffer, row.buffer) << "the caller's buffer reads as before";
+        EXPECT_EQ(p.bpp, row.bpp);
+        EXPECT_EQ(p.width, row.w);
+        EXPECT_EQ(p.height, row.h);
+        EXPECT_TRUE(p.useTexture) << "setFromPixels clears first";
+        EXPECT_NE(p.texture.textureId, 0u);
+        EXPECT_EQ(p.texture.width, row.w);
+    }
+}
+
+TEST_F(PictureGl, SetFromPixelsOfItsOwnCopy) {
+    // The copy that clear() frees is the buffer handed in.
+    Bytes bytes = {1, 2, 3, 4, 5, 6};
+    Picture p;
+    p.setFromPixels(bytes.data(), 2, 1, 1, false);
+    ASSERT_EQ(pixelCopy(p), (Bytes{3, 2, 1, 6, 5, 4}));
+    p.setFromPixels(p.getPixels(), p.width, p.height, p.type, true);
+    EXPECT_EQ(pixelCopy(p), (Bytes{3, 2, 1, 6, 5, 4}));
+    p.setFromPixels(p.getPixels(), p.width, p.height, p.type, false);
+    EXPECT_EQ(pixelCopy(p), (Bytes{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(PictureGl, TextureFollowsTheType) {
+    const struct {
+        const char* file;
+        GLint format;
+    } rows[] = {{"grey.png", GL_LUMINANCE}, {"rgb.png", GL_RGB}, {"rgba.png", GL_RGBA}, {"palette8.png", GL_RGB}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        Picture p;
+        p.loadImage(row.file);
+        ASSERT_NE(p.texture.textureId, 0u);
+        EXPECT_EQ(internalFormatOf(p.texture), row.format);
+        EXPECT_EQ(p.texture.width, 3);
+        EXPECT_EQ(p.texture.height, 2);
+    }
+
+    Picture off;
+    off.setUseTexture(false);
+    off.loadImage("rgb.png");
+    EXPECT_EQ(off.texture.textureId, 0u) << "loading does not clear, so the texture stays unused";
+    EXPECT_TRUE(testsupport::captureFeedback([&] { off.draw(10, 10); }).empty()) << "nothing drawn";
+
+    Picture on;
+    on.loadImage("rgb.png");
+    const auto prims = testsupport::captureFeedback([&] { on.draw(10, 10); });
+    ASSERT_FALSE(prims.empty());
+    float maxX = 0;
+    for (const auto& prim : prims) {
+        for (const auto& v : prim.vertices) maxX = std::max(maxX, v.x);
+    }
+    EXPECT_NEAR(maxX, 13.0f, 0.01) << "drawn at the picture's own width";
+}
+
+TEST_F(PictureGl, CopiesTakeOnlyTheBitmap) {
+    Picture source;
+    source.loadImage("rgba.png");
+    source.setUseTexture(false);
+
+    Picture copy(source);
+    EXPECT_NE(copy.bitmap, source.bitmap) << "a bitmap of its own";
+    EXPECT_NE(copy.pixels, source.pixels);
+    EXPECT_EQ(pixelCopy(copy), pixelCopy(source));
+    EXPECT_EQ(copy.type, 2);
+    EXPECT_TRUE(copy.useTexture) << "whatever the source's flag";
+    EXPECT_NE(copy.texture.textureId, 0u);
+    EXPECT_NE(copy.texture.textureId, source.texture.textureId);
+
+    Picture assigned;
+    assigned.loadImage("grey.png");
+    assigned = source;
+    EXPECT_EQ(assigned.type, 2);
+    EXPECT_EQ(pixelCopy(assigned), pixelCopy(source));
+    EXPECT_NE(assigned.bitmap, source.bitmap);
+
+    Picture empty;
+    Picture fromEmpty;
+    fromEmpty.loadImage("rgb.png");
+    fromEmpty.clone(empty);
+    EXPECT_EQ(fromEmpty.bitmap, nullptr);
+    EXPECT_EQ(fromEmpty.width, 0);
+    EXPECT_EQ(fromEmpty.type, 3);
+    EXPECT_EQ(fromEmpty.getPixels(), nullptr);
+}
+
+TEST_F(PictureGl, SelfAssignmentAndSelfCloneChangeNothing) {
+    Picture p;
+    p.loadImage("rgb.png");
+    FIBITMAP* const bitmap = p.bitmap;
+    unsigned char* const pixels = p.pixels;
+    const GLuint name = p.texture.textureId;
+    const Bytes before = pixelCopy(p);
+
+    Picture& alias = p;
+    p = alias;
+    p.clone(p);
+    EXPECT_EQ(p.bitmap, bitmap);
+    EXPECT_EQ(p.pixels, pixels);
+    EXPECT_EQ(p.texture.textureId, name);
+    EXPECT_EQ(pixelCopy(p), before);
+    EXPECT_TRUE(glIsTexture(name));
+}
+
+void fillRect(int x, int y, int w, int h, int r, int g, int b) {
+    glColor3ub(static_cast<GLubyte>(r), static_cast<GLubyte>(g), static_cast<GLubyte>(b));
+    glBegin(GL_QUADS);
+        glVertex2i(x, y);
+        glVertex2i(x + w, y);
+        glVertex2i(x + w, y + h);
+        glVertex2i(x, y + h);
+    glEnd();
+}
+
+// 16 x 8 at (40, 30): the top four rows one colour, the bottom four another.
+void drawTwoBands() {
+    fillRect(40, 30, 16, 4, 200, 100, 50);
+    fillRect(40, 34, 16, 4, 20, 40, 60);
+}
+
+TEST_F(PictureGl, GrabScreenReadsRedGreenBlueBottomRowFirst) {
+    drawTwoBands();
+    const struct {
+        const char* prepare;  // what the picture held before the grab
+        int type, bpp;
+        Bytes top, bottom;    // one pixel of each band
+        const char* note;
+    } rows[] = {
+        {"nothing", 1, 24, {200, 100, 50}, {20, 40, 60}, "a new 24-bit bitmap"},
+        {"rgb 16x8", 1, 24, {200, 100, 50}, {20, 40, 60}, "into the held 24-bit bitmap"},
+        {"rgba 16x8", 2, 32, {200, 100, 50, 255}, {20, 40, 60, 255}, "32 bits: red, green, blue, alpha too"},
+        {"rgb 3x2", 1, 24, {200, 100, 50}, {20, 40, 60}, "another size: rescaled first"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.note);
+        Picture p;
+        const std::string prepare = row.prepare;
+        Bytes zeros(16 * 8 * 4, 0);
+        if (prepare == "rgb 16x8") p.setFromPixels(zeros.data(), 16, 8, 1, false);
+        if (prepare == "rgba 16x8") p.setFromPixels(zeros.data(), 16, 8, 2, false);
+        if (prepare == "rgb 3x2") p.loadImage("rgb.png");
+        FIBITMAP* const held = p.bitmap;
+
+        p.grabScreen(40, 30, 16, 8);
+        EXPECT_EQ(p.type, row.type);
+        EXPECT_EQ(p.bpp, row.bpp);
+        EXPECT_EQ(p.width, 16);
+        EXPECT_EQ(p.height, 8);
+        if (prepare == "rgb 16x8" || prepare == "rgba 16x8") {
+            EXPECT_EQ(p.bitmap, held) << "same size: no rescale";
+        }
+        const Bytes copy = pixelCopy(p);
+        const size_t bytes = static_cast<size_t>(row.bpp / 8);
+        ASSERT_EQ(copy.size(), 16 * 8 * bytes);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const size_t at = (static_cast<size_t>(y) * 16 + x) * bytes;
+                // Copy row 0 is the window's bottom row of the rectangle.
+                const Bytes& want = y < 4 ? row.bottom : row.top;
+                ASSERT_EQ(Bytes(copy.begin() + static_cast<long>(at), copy.begin() + static_cast<long>(at + bytes)),
+                          want)
+                    << "copy row " << y << " column " << x;
+            }
+        }
+        EXPECT_EQ(p.texture.width, 16);
+    }
+}
+
+TEST_F(PictureGl, GrabIntoGreyReadsLuminance) {
+    fillRect(40, 30, 16, 8, 40, 30, 20);
+    Picture p;
+    Bytes zeros(16 * 8, 0);
+    p.setFromPixels(zeros.data(), 16, 8, 0, false);
+    p.grabScreen(40, 30, 16, 8);
+    EXPECT_EQ(p.type, 0);
+    EXPECT_EQ(p.bpp, 8);
+    // OpenGL's luminance read is the sum of the channels.
+    EXPECT_EQ(pixelCopy(p), Bytes(16 * 8, 90));
+}
+
+TEST_F(PictureGl, GrabAfterAllocateOfAnotherSizeStaysInsideTheBitmap) {
+    drawTwoBands();
+    Picture p;
+    Bytes zeros(16 * 8 * 3, 0);
+    p.setFromPixels(zeros.data(), 16, 8, 1, false);
+    // The fields still say 16 x 8; the bitmap is 4 x 4 until a refresh.
+    p.allocate(4, 4, 1);
+    p.grabScreen(40, 30, 16, 8);
+    EXPECT_EQ(p.width, 16);
+    EXPECT_EQ(p.height, 8);
+    const Bytes copy = pixelCopy(p);
+    ASSERT_EQ(copy.size(), 16u * 8 * 3);
+    EXPECT_EQ(Bytes(copy.begin(), copy.begin() + 3), (Bytes{20, 40, 60}));
+    EXPECT_EQ(Bytes(copy.end() - 3, copy.end()), (Bytes{200, 100, 50}));
+}
+
+TEST_F(PictureGl, DegenerateSizes) {
+    drawTwoBands();
+    Bytes zeros(16 * 8 * 3, 0);
+    const struct {
+        bool held;  // a 16 x 8 colour picture before the call
+        int w, h;
+        int width, height;
+        const char* note;
+    } rows[] = {
+        {false, 0, 0, 0, 0, "nothing to grab into a new picture"},
+        {false, -4, 4, 4, 4, "FreeImage makes a 4 x 4 bitmap of it; nothing is read into it"},
+        {true, 0, 8, 16, 8, "no rescale to no width: the held picture stays"},
+        {true, 16, -8, 16, 8, "nor to a negative height"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.note);
+        Picture p;
+        if (row.held) {
+            p.grabScreen(40, 30, 16, 8);
+        }
+        const Bytes before = pixelCopy(p);
+        p.grabScreen(40, 30, row.w, row.h);
+        EXPECT_EQ(p.width, row.width);
+        EXPECT_EQ(p.height, row.height);
+        if (row.held) {
+            EXPECT_EQ(pixelCopy(p), before) << "not turned over by a grab that read nothing";
+        }
+    }
+
+    Picture p;
+    p.setFromPixels(zeros.data(), 0, 0, 1, true);
+    EXPECT_EQ(p.width, 0);
+    EXPECT_EQ(p.height, 0);
+    p.setFromPixels(zeros.data(), 4, 0, 2, false);
+    EXPECT_EQ(p.width, 0);
+    EXPECT_EQ(p.height, 0);
+}
+
+// 8 x 8, the top four rows red and the bottom four blue, as the file shows them.
+PngImage redOverBlue() {
+    PngImage image{8, 8, 8, 2, {}, {}};
+    for (int row = 0; row < 8; ++row) {
+        for (int col = 0; col < 8; ++col) {
+            const bool red = row < 4;
+            image.samples.insert(image.samples.end(), {red ? 255u : 0u, 0u, red ? 0u : 255u});
+        }
+    }
+    return image;
+}
+
+Bytes screenPixel(int x, int y) {
+    unsigned char rgb[3] = {0, 0, 0};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, ofGetHeight() - 1 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return Bytes(rgb, rgb + 3);
+}
+
+TEST_F(PictureGl, DrawsUprightWhereverThePixelsCameFrom) {
+    writeFile("data/bands.png", encodePng(redOverBlue()));
+    const Bytes red = {255, 0, 0};
+    const Bytes blue = {0, 0, 255};
+    const struct {
+        const char* source;
+        int mode;
+        float x, y;  // the quad's top-left corner is (300, 200) in every row
+        const char* note;
+    } rows[] = {
+        {"file", OF_RECTMODE_CORNER, 300, 200, "a loaded file"},
+        {"file", OF_RECTMODE_CENTER, 304, 204, "a loaded file, centred"},
+        {"grab", OF_RECTMODE_CORNER, 300, 200, "a grab of the window"},
+        {"grab", OF_RECTMODE_CENTER, 304, 204, "a grab, centred"},
+        {"pixels", OF_RECTMODE_CORNER, 300, 200, "another picture's pixel copy"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.note);
+        const std::string source = row.source;
+        Picture p;
+        if (source == "file") p.loadImage("bands.png");
+        if (source == "grab") {
+            Picture drawn;
+            drawn.loadImage("bands.png");
+            glColor4f(1, 1, 1, 1);
+            drawn.draw(40, 30);
+            p.grabScreen(40, 30, 8, 8);
+        }
+        if (source == "pixels") {
+            Picture file;
+            file.setUseTexture(false);
+            file.loadImage("bands.png");
+            p.setFromPixels(file.getPixels(), 8, 8, file.type, true);
+        }
+        ASSERT_EQ(p.width, 8);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor4f(1, 1, 1, 1);
+        ofSetRectMode(row.mode);
+        p.draw(row.x, row.y);
+        ofSetRectMode(OF_RECTMODE_CORNER);
+        EXPECT_EQ(screenPixel(303, 201), red) << "top";
+        EXPECT_EQ(screenPixel(303, 206), blue) << "bottom";
+    }
+}
+
+// LeakSanitizer's check in the middle of the process, while Mesa still holds
+// its own memory: run with ASAN_OPTIONS=detect_leaks=1 and
+// LSAN_OPTIONS=leak_check_at_exit=0 (Mesa leaks at exit). With leak detection
+// off the check does nothing.
+TEST_F(PictureGl, RepeatedGrabsClonesAndPixelsLeaveNothingBehind) {
+#ifndef PICTURE_TEST_LEAK_CHECK
+    GTEST_SKIP() << "needs AddressSanitizer";
+#else
+    drawTwoBands();
+    for (int round = 0; round < 3; ++round) {
+        Picture p;
+        Bytes bytes(16 * 8 * 4, 7);
+        for (int type : {0, 1, 2, 5}) {
+            p.setFromPixels(bytes.data(), 16, 8, type, true);
+            p.grabScreen(40, 30, 16, 8);
+            p.grabScreen(40, 30, 8, 8);
+            Picture copy(p);
+            copy = p;
+            copy.clone(p);
+            copy.setFromPixels(copy.getPixels(), copy.width, copy.height, copy.type, true);
+        }
+        p.clear();
+        p.grabScreen(40, 30, 16, 8);
+        p.loadImage("palette8.png");
+        p.allocate(5, 5, 2);
+        p.grabScreen(40, 30, 16, 8);
+        p.loadImage("missing.png");
+        p.grabScreen(40, 30, 16, 8);
+    }
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
+}
+
+}  // namespace
