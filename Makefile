@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 # Tests need an X server; start a private one when there is no display.
 XRUN := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x1024x24")
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build build-asan run test bench clean
 
 all: build
 
@@ -27,8 +27,23 @@ run: build
 	fi
 	cd $(ROOT) && ./$(BUILD_DIR)/app/ribbons
 
-test: build
+# The whole suite once more, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (the benchmarks left out: they measure nothing
+# under a sanitizer). Any report fails the test that made it, and so does a
+# leak, except what the libraries under the program leave behind: those are
+# named in tests/sanitizer/lsan.supp.
+SANITIZER_ENV := \
+  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+  LSAN_OPTIONS=suppressions=$(ROOT)/tests/sanitizer/lsan.supp \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+build-asan: deps
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRIBBONS_SANITIZE=ON -DRIBBONS_BENCH=OFF
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+
+test: build build-asan
 	$(XRUN) ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	$(SANITIZER_ENV) $(XRUN) ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
 # Optimised build, then every benchmark in one table (see README, Performance).
 bench: deps

@@ -10,6 +10,7 @@
 
 #include "kit/ofBaseApp.h"
 #include "kit/ofConstants.h"
+#include "kit/ofGlDriver.h"
 #include "kit/ofLog.h"
 #include "kit/ofLoop.h"
 #include "kit/ofLoopState.h"
@@ -39,6 +40,7 @@ void ofSetupOpenGL(int w, int h, int screenMode) {
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_ALPHA);
     glutInitWindowSize(w, h);
     loop().windowId = glutCreateWindow(name);
+    kit::keepGlDriverLoaded();
     loop().width = loop().windowedWidth = w;
     loop().height = loop().windowedHeight = h;
     loop().windowedX = glutGet(GLUT_WINDOW_X);
