@@ -4,11 +4,17 @@
 #include "geometry/JPath.h"
 
 #include <cstddef>
+#include <deque>
 
-JPoint JPath::getMax() const {
-    // The first point seeds the box rather than (0, 0, 0), which would win
-    // over points that all lie below it. Plain comparisons: a later NaN is
-    // never greater, and a NaN seed is never replaced.
+namespace {
+
+// One corner of the x/y bounding box: the first point seeds it rather than
+// (0, 0, 0), which would win over points that all lie beyond it, and a later
+// coordinate replaces it only where beats(later, held) holds. With plain
+// comparisons a later NaN never beats anything, and a NaN seed is never
+// replaced.
+template <class Beats>
+JPoint corner(const std::deque<JPoint>& points, Beats beats) {
     JPoint result;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const JPoint& p = points[i];
@@ -17,25 +23,20 @@ JPoint JPath::getMax() const {
             result.y = p.y;
             continue;
         }
-        if (p.x > result.x) result.x = p.x;
-        if (p.y > result.y) result.y = p.y;
+        if (beats(p.x, result.x)) result.x = p.x;
+        if (beats(p.y, result.y)) result.y = p.y;
     }
     return result;
 }
 
+}  // namespace
+
+JPoint JPath::getMax() const {
+    return corner(points, [](float a, float b) { return a > b; });
+}
+
 JPoint JPath::getMin() const {
-    JPoint result;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const JPoint& p = points[i];
-        if (i == 0) {
-            result.x = p.x;
-            result.y = p.y;
-            continue;
-        }
-        if (p.x < result.x) result.x = p.x;
-        if (p.y < result.y) result.y = p.y;
-    }
-    return result;
+    return corner(points, [](float a, float b) { return a < b; });
 }
 
 JPoint JPath::getCenter() const {

@@ -22,13 +22,8 @@ Picture::Picture() {
         freeImageInitialised = true;
     }
     bitmap = nullptr;
-    bpp = 0;
-    height = 0;
-    width = 0;
-    type = picture::kNone;
-    useTexture = true;
-    ownsPixels = false;
     pixels = nullptr;
+    resetFields();
 }
 
 Picture::Picture(const Picture& other) : Picture() { clone(other); }
@@ -39,6 +34,15 @@ Picture& Picture::operator=(const Picture& other) {
 }
 
 Picture::~Picture() { clear(); }
+
+void Picture::resetFields() {
+    bpp = 0;
+    height = 0;
+    width = 0;
+    type = picture::kNone;
+    useTexture = true;
+    ownsPixels = false;
+}
 
 void Picture::freePixels() {
     if (pixels != nullptr && ownsPixels) delete[] pixels;
@@ -51,12 +55,7 @@ void Picture::clear() {
         bitmap = nullptr;
     }
     freePixels();
-    bpp = 0;
-    height = 0;
-    width = 0;
-    type = picture::kNone;
-    useTexture = true;
-    ownsPixels = false;
+    resetFields();
     texture.clear();
 }
 

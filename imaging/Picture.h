@@ -98,5 +98,8 @@ public:
     unsigned char* pixels;
 
 private:
+    // The fields of the empty image, bitmap and pixel copy aside: no size, no
+    // type, the texture used, no pixel copy of its own.
+    void resetFields();
     void freePixels();
 };
