@@ -23,8 +23,8 @@
 #include "kit/ofAppRunner.h"
 #include "kit/ofGraphics.h"
 #include "kit/ofLoop.h"
-#include "tests/support/GlWindow.h"
 #include "tests/support/JPointPrinter.h"
+#include "tests/support/KitApp.h"
 
 namespace {
 
@@ -57,22 +57,10 @@ public:
     void reset() override { calls.push_back("reset"); }
 
     // Calls since the last take, leaving out frames and updates.
-    std::vector<std::string> take() {
-        std::vector<std::string> out;
-        for (const std::string& c : calls) {
-            if (c != "draw" && c != "update") out.push_back(c);
-        }
-        calls.clear();
-        return out;
-    }
+    std::vector<std::string> take() { return testsupport::takeCalls(calls); }
 };
 
-testApp* startApp(testApp* app) {
-    testsupport::ensureGlWindow();
-    kitStartApp(app);
-    ofSetFrameRate(0);
-    return app;
-}
+using testsupport::startKitApp;
 
 // Puts a recorder where set-up put its Mode9 (currentMode stays 0).
 RecordingMode* replaceMode(testApp* app) {
@@ -93,7 +81,7 @@ std::string describe(const std::vector<std::string>& calls) {
 class Frame : public testing::Test {
 protected:
     void SetUp() override {
-        static testApp* started = startApp(new testApp());
+        static testApp* started = startKitApp(new testApp());
         app = started;
         if (!kitFrameDisplayed()) kitDisplay();
         if (app->mouseDown) kitMouse(GLUT_LEFT_BUTTON, GLUT_UP, 0, 0);
@@ -105,7 +93,7 @@ protected:
 };
 
 void startUp() {
-    testApp* app = startApp(new testApp());
+    testApp* app = startKitApp(new testApp());
     std::ostringstream s;
     s << "modes " << app->modes.size() << ", Mode9 " << (dynamic_cast<Mode9*>(app->modes.at(0)) != nullptr)
       << ", currentMode " << app->currentMode << ", ready " << app->ready << ", mouseDown " << app->mouseDown
@@ -141,7 +129,7 @@ TEST(FrameDeathTest, SetUpAndTheFirstUpdate) {
 }
 
 void pressBeforeTheFirstFrame() {
-    testApp* app = startApp(new testApp());
+    testApp* app = startKitApp(new testApp());
     RecordingMode* mode = replaceMode(app);
     std::string seen;
     const auto report = [&](const char* when) {
@@ -187,7 +175,7 @@ public:
 };
 
 void escWhileDragging() {
-    testApp* app = startApp(new TellingApp());
+    testApp* app = startKitApp(new TellingApp());
     RecordingMode* mode = replaceMode(app);
     kitDisplay();
     kitMouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 3, 4);

@@ -17,7 +17,7 @@
 #include "kit/ofBaseApp.h"
 #include "kit/ofConstants.h"
 #include "kit/ofLoop.h"
-#include "tests/support/GlWindow.h"
+#include "tests/support/KitApp.h"
 
 namespace {
 
@@ -48,14 +48,7 @@ public:
     }
 
     // Calls since the last take, draws left out unless asked for.
-    std::vector<std::string> take() {
-        std::vector<std::string> out;
-        for (const std::string& c : calls) {
-            if (c != "draw" && c != "update") out.push_back(c);
-        }
-        calls.clear();
-        return out;
-    }
+    std::vector<std::string> take() { return testsupport::takeCalls(calls); }
 
 protected:
     virtual void note(const std::string& call) { calls.push_back(call); }
@@ -65,18 +58,13 @@ private:
     std::string at() const { return " at " + args(mouseX, mouseY); }
 };
 
-RecordingApp* startApp(RecordingApp* app) {
-    testsupport::ensureGlWindow();
-    kitStartApp(app);
-    ofSetFrameRate(0);
-    return app;
-}
+using testsupport::startKitApp;
 
 // The process's one application, started on first use and past its first
 // frame, so that mouse input is routed.
 RecordingApp& routedApp() {
     static RecordingApp* app = [] {
-        RecordingApp* a = startApp(new RecordingApp());
+        RecordingApp* a = startKitApp(new RecordingApp());
         kitDisplay();
         return a;
     }();
@@ -126,7 +114,7 @@ TEST(KitKeys, SpecialKeysAreShiftedAbove255) {
 // Mouse calls before the first frame reach nothing and store no position;
 // keys are not held back. Runs in a fresh process.
 void inputBeforeTheFirstFrame() {
-    RecordingApp* app = startApp(new RecordingApp());
+    RecordingApp* app = startKitApp(new RecordingApp());
     std::string seen;
     const auto report = [&](const char* when) {
         seen += std::string(when) + ":";
@@ -243,7 +231,7 @@ protected:
 };
 
 void pressEsc() {
-    startApp(new TellingApp());
+    startKitApp(new TellingApp());
     kitDisplay();
     kitMouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 3, 4);
     std::fputs("\n", stderr);
@@ -259,7 +247,7 @@ TEST(KitRoutingDeathTest, EscPassesTheKeyThenExitCallsExitAndDeletes) {
 }
 
 void plainExit() {
-    startApp(new TellingApp());
+    startKitApp(new TellingApp());
     std::fputs("\n", stderr);
     std::exit(5);
 }

@@ -6,14 +6,12 @@
 #include <cmath>
 #include <deque>
 #include <functional>
-#include <iostream>
 #include <limits>
-#include <sstream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
 #include "geometry/JPath.h"
+#include "tests/support/CoutCapture.h"
 #include "tests/support/JPointPrinter.h"
 
 namespace {
@@ -219,24 +217,7 @@ TEST(JPathTransforms, EveryPointInPlace) {
     }
 }
 
-// Replaces std::cout's buffer for the lifetime of the object and counts the
-// flushes that reach it.
-class CoutCapture : public std::stringbuf {
-public:
-    CoutCapture() : previous_(std::cout.rdbuf(this)) {}
-    ~CoutCapture() override { std::cout.rdbuf(previous_); }
-    int flushes() const { return flushes_; }
-
-protected:
-    int sync() override {
-        ++flushes_;
-        return std::stringbuf::sync();
-    }
-
-private:
-    std::streambuf* previous_;
-    int flushes_ = 0;
-};
+using testsupport::CoutCapture;
 
 TEST(JPathPrint, FormToTheCharacter) {
     struct Row {

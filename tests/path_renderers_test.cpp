@@ -17,6 +17,7 @@
 #include "tests/support/Feedback.h"
 #include "tests/support/GlWindow.h"
 #include "tests/support/JPointPrinter.h"
+#include "tests/support/PathChecks.h"
 #include "tests/support/PathFeedback.h"
 
 namespace {
@@ -94,16 +95,6 @@ std::vector<FeedbackVertex> pointVertices(const std::vector<FeedbackPrimitive>& 
     return out;
 }
 
-void expectSamePath(const JPath& path, const JPath& before) {
-    ASSERT_EQ(path.points.size(), before.points.size());
-    for (size_t i = 0; i < path.points.size(); ++i) EXPECT_TRUE(pointsEqual(path.points[i], before.points[i]));
-    EXPECT_EQ(path.width, before.width);
-    EXPECT_EQ(path.filled, before.filled);
-    EXPECT_EQ(path.outlined, before.outlined);
-    EXPECT_EQ(path.widthFactor, before.widthFactor);
-    EXPECT_EQ(path.widthMode, before.widthMode);
-}
-
 TEST_F(SimpleRenderers, PrimitivesVertexCountsAndVertices) {
     struct Row {
         const char* note;
@@ -149,7 +140,7 @@ TEST_F(SimpleRenderers, PrimitivesVertexCountsAndVertices) {
         EXPECT_EQ(groups[3].size(), n < 3 ? 0 : n - 2);
         if (n >= 3) testsupport::expectLandsOn(testsupport::triangleChain(groups[3]), twisted(path), kPixelTol);
 
-        expectSamePath(path, before);
+        testsupport::expectSamePath(path, before);
     }
 }
 

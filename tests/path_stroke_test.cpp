@@ -18,6 +18,7 @@
 #include "tests/support/Feedback.h"
 #include "tests/support/GlWindow.h"
 #include "tests/support/JPointPrinter.h"
+#include "tests/support/PathChecks.h"
 #include "tests/support/PathFeedback.h"
 
 namespace {
@@ -155,16 +156,6 @@ protected:
     void TearDown() override { EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)); }
 };
 
-void expectSamePath(const JPath& path, const JPath& before) {
-    ASSERT_EQ(path.points.size(), before.points.size());
-    for (size_t i = 0; i < path.points.size(); ++i) EXPECT_TRUE(pointsEqual(path.points[i], before.points[i]));
-    EXPECT_EQ(path.width, before.width);
-    EXPECT_EQ(path.filled, before.filled);
-    EXPECT_EQ(path.outlined, before.outlined);
-    EXPECT_EQ(path.widthFactor, before.widthFactor);
-    EXPECT_EQ(path.widthMode, before.widthMode);
-}
-
 // The strip and loop that the pure functions give for a path drawn with
 // these samples.
 struct Ribbon {
@@ -248,7 +239,7 @@ TEST_F(StrokeGL, DrawBodyThenRim) {
         path.widthMode = row.mode;
         const JPath before = path;
         const auto groups = testsupport::captureEach({[&] { path.draw(row.bezierSteps, row.useBezier); }});
-        expectSamePath(path, before);
+        testsupport::expectSamePath(path, before);
         if (row.drawsNothing) {
             EXPECT_TRUE(groups[0].empty());
             continue;
@@ -326,7 +317,7 @@ TEST_F(StrokeGL, OutlineIntoTheKitShapeOrOpenGL) {
     SCOPED_TRACE("one point: an empty strip, no vertex");
     EXPECT_TRUE(groups[4].empty());
     EXPECT_TRUE(groups[5].empty());
-    expectSamePath(path, before);
+    testsupport::expectSamePath(path, before);
 }
 
 }  // namespace

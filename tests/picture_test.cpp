@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -753,15 +754,7 @@ TEST_F(PictureGl, SelfAssignmentAndSelfCloneChangeNothing) {
     EXPECT_TRUE(glIsTexture(name));
 }
 
-void fillRect(int x, int y, int w, int h, int r, int g, int b) {
-    glColor3ub(static_cast<GLubyte>(r), static_cast<GLubyte>(g), static_cast<GLubyte>(b));
-    glBegin(GL_QUADS);
-        glVertex2i(x, y);
-        glVertex2i(x + w, y);
-        glVertex2i(x + w, y + h);
-        glVertex2i(x, y + h);
-    glEnd();
-}
+using testsupport::fillRect;
 
 // 16 x 8 at (40, 30): the top four rows one colour, the bottom four another.
 void drawTwoBands() {
@@ -896,11 +889,8 @@ PngImage redOverBlue() {
 }
 
 Bytes screenPixel(int x, int y) {
-    unsigned char rgb[3] = {0, 0, 0};
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, ofGetHeight() - 1 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    return Bytes(rgb, rgb + 3);
+    const std::array<unsigned char, 3> rgb = testsupport::screenRgb(x, y);
+    return Bytes(rgb.begin(), rgb.end());
 }
 
 TEST_F(PictureGl, DrawsUprightWhereverThePixelsCameFrom) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -108,22 +109,11 @@ std::ostream& operator<<(std::ostream& os, const Rgb& c) {
 
 // The back buffer's pixel at kit coordinates (x, y).
 Rgb pixelAt(int x, int y) {
-    unsigned char rgb[3] = {0, 0, 0};
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, ofGetHeight() - 1 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    const std::array<unsigned char, 3> rgb = testsupport::screenRgb(x, y);
     return {rgb[0], rgb[1], rgb[2]};
 }
 
-void fillRect(int x, int y, int w, int h, Rgb c) {
-    glColor3ub(static_cast<GLubyte>(c.r), static_cast<GLubyte>(c.g), static_cast<GLubyte>(c.b));
-    glBegin(GL_QUADS);
-        glVertex2i(x, y);
-        glVertex2i(x + w, y);
-        glVertex2i(x + w, y + h);
-        glVertex2i(x, y + h);
-    glEnd();
-}
+void fillRect(int x, int y, int w, int h, Rgb c) { testsupport::fillRect(x, y, w, h, c.r, c.g, c.b); }
 
 std::string captured(const std::function<void()>& call) {
     ::testing::internal::CaptureStdout();

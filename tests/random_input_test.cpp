@@ -21,7 +21,7 @@
 #include "app/testApp.h"
 #include "kit/ofAppRunner.h"
 #include "kit/ofLoop.h"
-#include "tests/support/GlWindow.h"
+#include "tests/support/KitApp.h"
 
 namespace {
 
@@ -245,10 +245,7 @@ bool samePoints(const std::deque<JPoint>& a, const std::deque<JPoint>& b) {
 }
 
 TEST(RandomInput, TenThousandEventsKeepEveryLimit) {
-    testsupport::ensureGlWindow();
-    auto* app = new testApp();  // the kit's exit handler deletes it
-    kitStartApp(app);
-    ofSetFrameRate(0);  // updates without waiting for the frame period
+    testApp* app = testsupport::startKitApp(new testApp());  // the kit's exit handler deletes it
     std::srand(kSeed);  // the offsets too, so that a replay is exact
     ASSERT_EQ(app->modes.size(), 1u);
     auto* mode = dynamic_cast<Mode9*>(app->modes[0]);
