@@ -374,6 +374,18 @@ e2e_is_black() { [ "$("$E2E_CONVERT" "$1" -format '%[max]\n' info:)" = 0 ]; }
 # e2e_has_nonblack FILE [MIN]: at least MIN (default 1000) non-black pixels.
 e2e_has_nonblack() { [ "$(e2e_count_nonzero "$1")" -ge "${2:-1000}" ]; }
 
+# e2e_stays_black NAME: five screenshots over about a second
+# ($E2E_TMP/NAME-1.ppm to NAME-5.ppm), all black, or the script fails. For
+# what must not appear there is no event to wait for.
+e2e_stays_black() {
+    local i shot
+    for i in 1 2 3 4 5; do
+        shot=$(e2e_shot "$1-$i")
+        e2e_is_black "$shot" || e2e_fail "$1: screenshot $i is not black ($(e2e_count_nonzero "$shot") pixels lit)"
+        sleep 0.2
+    done
+}
+
 # e2e_png_color_type FILE: prints the PNG colour type number (0 grey,
 # 2 RGB, 3 palette, 4 grey with alpha, 6 RGBA) and the bit depth.
 e2e_png_color_type() {

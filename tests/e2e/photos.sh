@@ -8,17 +8,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # channel above 0.
 counts() { read -r R G B < <(e2e_channel_counts "$1"); }
 
-# Screenshots over about a second all black: there is no event to wait for
-# when nothing may appear.
-stays_black() {
-    local i shot
-    for i in 1 2 3 4 5; do
-        shot=$(e2e_shot "$1-$i")
-        e2e_is_black "$shot" || e2e_fail "$1: screenshot $i is not black ($(e2e_count_nonzero "$shot") pixels lit)"
-        sleep 0.2
-    done
-}
-
 no_warning() {
     ! grep -q 'OF_WARNING' "$RIBBONS_STDERR" || e2e_fail "$1: unexpected warning: $(grep OF_WARNING "$RIBBONS_STDERR")"
 }
@@ -29,9 +18,9 @@ e2e_begin
 e2e_start "$(e2e_workdir)"
 # shellcheck disable=SC2046
 e2e_drag $(e2e_arc 640 540 330 200 340 60)
-stays_black missing
+e2e_stays_black missing
 e2e_drag 300,500 315,500 330,500 345,500 360,500 375,500 390,500 405,500
-stays_black missing-again
+e2e_stays_black missing-again
 e2e_quit
 warnings=$(grep -c '^OF_WARNING: .*photos/0\.png' "$RIBBONS_STDERR" || true)
 [ "$warnings" -eq 1 ] || {

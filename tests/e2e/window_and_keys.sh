@@ -18,17 +18,6 @@ short_stroke() {  # X Y: 6 points from (X, Y) rightwards
 nonblack_in() { [ "$(e2e_count_nonzero "${1}[$2]")" -ge "${3:-200}" ]; }
 black_in() { [ "$(e2e_count_nonzero "${1}[$2]")" -eq 0 ]; }
 
-# Screenshots over about a second all black: for what must not appear, there
-# is no event to wait for.
-stays_black() {
-    local i shot
-    for i in 1 2 3 4 5; do
-        shot=$(e2e_shot "$1-$i")
-        e2e_is_black "$shot" || e2e_fail "$1: screenshot $i is not black ($(e2e_count_nonzero "$shot") pixels lit)"
-        sleep 0.2
-    done
-}
-
 e2e_begin
 dir=$(e2e_workdir "$RIBBONS_SOURCE_DIR/data/photos/0.png")
 e2e_start "$dir"
@@ -41,7 +30,7 @@ e2e_move 900 700
 e2e_click 400 300
 e2e_click 800 600
 xdotool mousemove 200 800 mousedown 3 mouseup 3
-stays_black after-clicks
+e2e_stays_black after-clicks
 
 # --- a drag draws; space clears; a new drag draws again -------------------
 short_stroke 150 300
@@ -73,7 +62,7 @@ e2e_shot_until 20 held nonblack_in "$LEFT" >/dev/null || e2e_fail "the held drag
 e2e_key space
 e2e_shot_until 20 held-cleared e2e_is_black >/dev/null || e2e_fail "space during a drag did not clear"
 xdotool mousemove 260 512 sleep 0.02 mousemove 275 515 sleep 0.02 mousemove 290 518 sleep 0.02 mousemove 305 521
-stays_black held-after-space
+e2e_stays_black held-after-space
 xdotool mouseup 1
 short_stroke 800 600
 e2e_shot_until 20 after-held e2e_stroke_drawn >/dev/null || e2e_fail "no ribbon after a drag ended by space"
