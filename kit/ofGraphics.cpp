@@ -145,12 +145,21 @@ void fillShape(std::vector<std::array<double, 3>>& shape) {
     combined().clear();
 }
 
+// GLU's tessellator dereferences a null pointer on some outlines that hold a
+// NaN or an infinity; such a shape has no area to fill anyway.
+bool allFinite(const std::vector<std::array<double, 3>>& shape) {
+    for (const auto& v : shape) {
+        if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void ofEndShape(bool close) {
     std::vector<std::array<double, 3>>& shape = graphics().shape;
     if (graphics().fill) {
-        if (shape.size() >= 3) fillShape(shape);
+        if (shape.size() >= 3 && allFinite(shape)) fillShape(shape);
     } else {
         OutlineSmoothing smooth;
         glBegin(close ? GL_LINE_LOOP : GL_LINE_STRIP);

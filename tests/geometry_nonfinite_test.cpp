@@ -1265,12 +1265,10 @@ TEST_F(NonFiniteGl, PointEmittersAndProjection) {
     }
 }
 
-// The kit's filled shape hands its vertices to GLU's tessellator, which
-// crashes (SIGSEGV in gluTessEndPolygon) on an outline that holds a NaN or an
-// infinity and crosses itself, as the 60-point rows' outlines do; their
-// finite twins and the FLT_MAX rows tessellate. ofEndShape passes such
-// vertices on unchecked, so this stays disabled until the kit guards them.
-TEST_F(NonFiniteGl, DISABLED_OutlineIntoAFilledShape) {
+// GLU's tessellator crashes (SIGSEGV in gluTessEndPolygon) on an outline
+// that holds a NaN or an infinity and crosses itself, as the 60-point rows'
+// outlines do; the kit's filled shape must not hand it such vertices.
+TEST_F(NonFiniteGl, OutlineIntoAFilledShape) {
     for (const PathCase& c : pathCases()) {
         SCOPED_TRACE(c.note);
         const JPath path{c.points};
