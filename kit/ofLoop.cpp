@@ -34,6 +34,13 @@ void kitDisplay() {
     glClearColor(bg.r, bg.g, bg.b, bg.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ofSetupScreen();
+    if (s.periodMillis > 0) {
+        // Updates keep the period, but the time from an update to its frame
+        // varies with the driver and the events in between; without this a
+        // late frame followed by a prompt one would come closer than a period.
+        std::this_thread::sleep_until(s.lastDraw + std::chrono::milliseconds(s.periodMillis));
+    }
+    s.lastDraw = kit::Clock::now();
     if (s.app != nullptr) s.app->draw();
     glutSwapBuffers();
     s.frameDisplayed = true;

@@ -26,6 +26,8 @@ struct LoopState {
     // Milliseconds between updates; 0 means no limit.
     int periodMillis = 0;
     Clock::time_point lastUpdate{};
+    // When the application's draw was last called.
+    Clock::time_point lastDraw{};
     Clock::time_point start = Clock::now();
 };
 

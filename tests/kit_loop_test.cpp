@@ -155,6 +155,40 @@ TEST_F(Loop, PacedIdleStepsSleepRatherThanSpin) {
     EXPECT_LT(cpu, 0.2 * wall) << "cpu " << cpu << " s over " << wall << " s";
 }
 
+TEST_F(Loop, FramesComeAtLeastAPeriodApartEvenWhenTheirUpdatesDoNot) {
+    // A frame held up after its update, then a prompt one: the display step
+    // itself keeps the two draws a period apart. Without a rate it never waits.
+    const struct {
+        int rate;
+        bool paced;
+    } cases[] = {{60, true}, {0, false}};
+    for (const auto& c : cases) {
+        ofSetFrameRate(c.rate);
+        std::vector<Clock::time_point> draws;
+        app->onDraw = [&draws] { draws.push_back(Clock::now()); };
+        kitIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kitDisplay();
+        kitIdle();
+        kitDisplay();
+        kitDisplay();
+        ASSERT_EQ(draws.size(), 3u);
+        double shortest = 1e9;
+        for (size_t i = 0; i + 1 < draws.size(); ++i) {
+            const double gap = Millis(draws[i + 1] - draws[i]).count();
+            shortest = std::fmin(shortest, gap);
+            if (c.paced) {
+                EXPECT_GE(gap, 16.0) << "draws " << i << " and " << i + 1;
+            }
+        }
+        // Only the quickest gap: a busy machine may stall any one of them.
+        if (!c.paced) {
+            EXPECT_LT(shortest, 16.0) << "rate 0 waited between draws";
+        }
+        app->onDraw = nullptr;
+    }
+}
+
 TEST_F(Loop, PendingScreenModeChangeIsAppliedOnceAtTheNextFrame) {
     const bool start = ofIsFullscreen();
     ofToggleFullscreen();
