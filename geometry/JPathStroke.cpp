@@ -4,7 +4,6 @@
 #include <GL/gl.h>
 
 #include <cstddef>
-#include <memory>
 
 #include "geometry/JPath.h"
 #include "geometry/PathOutline.h"
@@ -18,15 +17,10 @@ void JPath::draw(int bezierSteps, bool useBezier) const {
     // more; without them nothing is read beyond the path and nothing drawn.
     if (useBezier && (count < 4 || bezierSteps < 0)) return;
 
-    std::unique_ptr<JPath> samples;
-    if (useBezier) {
-        samples = std::make_unique<JPath>();
-        samples->addBezier(points[0], points[1], points[2], points[3], bezierSteps);
-    } else {
-        samples = std::make_unique<JPath>(points);
-    }
-    RibbonSides sides = ribbonSides(samples->points);
-    samples.reset();
+    // The samples are the curve's, or the path's own points read in place.
+    JPath curve;
+    if (useBezier) curve.addBezier(points[0], points[1], points[2], points[3], bezierSteps);
+    RibbonSides sides = ribbonSides(useBezier ? curve.points : points);
     // The path's own count, also when the samples come from the curve.
     placeRibbonSides(sides, count, width, widthFactor, widthMode);
 
