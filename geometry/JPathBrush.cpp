@@ -1,10 +1,11 @@
 // The brush and nib renderers: a body (triangle strip) and its two edges
-// (line strips) over the same cross-sections, computed afresh in every pass.
+// (line strips) over the same cross-sections, computed once for all three.
 #include "geometry/JPathBrush.h"
 
 #include <GL/gl.h>
 
 #include <cmath>
+#include <vector>
 
 #include "geometry/JPath.h"
 #include "geometry/PathSides.h"
@@ -45,12 +46,13 @@ void JPath::drawBrush(float maxWidth) const {
     const std::size_t n = points.size();
     if (n < 2) return;
     const float capRadius = float(double(maxWidth) * 0.5f);
+    std::vector<SidePair> sides(n);
+    for (std::size_t k = 0; k < n; ++k) sides[k] = brushSides(points, k, maxWidth);
     // Pass 0 the body, 1 the first edge, 2 the second edge; each ends with the
     // cap, filled after the body and outlined after the edges.
     for (int pass = 0; pass < 3; ++pass) {
         glBegin(pass == 0 ? GL_TRIANGLE_STRIP : GL_LINE_STRIP);
-            for (std::size_t k = 0; k < n; ++k) {
-                const SidePair s = brushSides(points, k, maxWidth);
+            for (const SidePair& s : sides) {
                 if (pass != 2) s.first.glVertex();
                 if (pass != 1) s.second.glVertex();
             }
@@ -67,12 +69,13 @@ void JPath::drawBrush(float maxWidth) const {
 void JPath::drawNib(float nibWidth, float nibAngle) const {
     const std::size_t n = points.size();
     if (n < 2) return;
+    std::vector<SidePair> sides(n);
+    for (std::size_t j = 0; j < n; ++j) sides[j] = nibSides(points[j], nibWidth, nibAngle);
     // Pass 0 the body, then the edges the other way round from the brush:
     // pass 1 the second side, pass 2 the first.
     for (int pass = 0; pass < 3; ++pass) {
         glBegin(pass == 0 ? GL_TRIANGLE_STRIP : GL_LINE_STRIP);
-            for (std::size_t j = 0; j < n; ++j) {
-                const SidePair s = nibSides(points[j], nibWidth, nibAngle);
+            for (const SidePair& s : sides) {
                 if (pass != 1) s.first.glVertex();
                 if (pass != 2) s.second.glVertex();
             }
