@@ -2,8 +2,6 @@
 // temporary data folder, and the kit reads them back with FreeImage.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "kit/ofImage.h"
+#include "tests/support/TempWorkDir.h"
 
 namespace fs = std::filesystem;
 
@@ -20,23 +19,11 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-// A working directory of its own with an empty data/ in it, so that
-// loadImage's "data/" + name resolves there; removed afterwards.
+// A working directory of its own with data/ in it, so that loadImage's
+// "data/" + name resolves there; removed afterwards.
 class ImageFiles : public testing::Test {
 protected:
-    void SetUp() override {
-        home_ = fs::current_path();
-        char pattern[] = "/tmp/kit_image_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        fs::create_directory(dir_ / "data");
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(home_);
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
+    void SetUp() override { ASSERT_TRUE(work_.ok()); }
 
     static fs::path data(const std::string& name) { return fs::path("data") / name; }
 
@@ -61,8 +48,7 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
-    fs::path home_;
-    fs::path dir_;
+    testsupport::TempWorkDir work_;
 };
 
 // The picture every case draws, top row first: three columns (so that RGB

@@ -13,7 +13,6 @@
 #include <FreeImage.h>
 #include <GL/glew.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -29,6 +28,7 @@
 #include "kit/ofGraphics.h"
 #include "tests/support/Feedback.h"
 #include "tests/support/GlWindow.h"
+#include "tests/support/TempWorkDir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -198,22 +198,11 @@ Bytes pixelCopy(Picture& p) {
 class InDataFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous = fs::current_path();
-        char pattern[] = "/tmp/picture_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        fs::current_path(dir);
-        fs::create_directory("data");
+        ASSERT_TRUE(work.ok());
         for (const FileCase& f : kFiles) writeFile(std::string("data/") + f.name, encodePng(*f.image));
     }
-    void TearDown() override {
-        fs::current_path(previous);
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
 
-    fs::path previous;
-    fs::path dir;
+    testsupport::TempWorkDir work;
 };
 
 // A picture that stays off OpenGL until something clears it.
