@@ -4,6 +4,7 @@
 // for the photo, so that the ribbon test can check the very same frame.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <deque>
@@ -54,6 +55,13 @@ inline std::vector<std::deque<JPoint>> smoothedStrokes(const std::deque<JPath>& 
         out.push_back(smoothed.points);
     }
     return out;
+}
+
+// The middle value of the timings (the upper one of the middle two for an
+// even count); v is not empty.
+inline double medianOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 // data/photos/0.png through the kit; ends the program when it is missing or

@@ -4,7 +4,6 @@
 // operator+= and rotateZ per strand end).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -104,11 +103,6 @@ void BM_RibbonsLiteral(benchmark::State& state) {
 }
 BENCHMARK(BM_RibbonsLiteral)->Unit(benchmark::kMicrosecond);
 
-double medianOf(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // Both forms alternated in one run, so that the ratio is not skewed by the
 // machine's state drifting between two separate benchmarks; the streams are
 // compared bit for bit first.
@@ -142,9 +136,9 @@ void BM_RibbonsLiteralOverOwn(benchmark::State& state) {
         literalUs.push_back(ownFirst ? second : first);
         ownFirst = !ownFirst;
     }
-    state.counters["own_us"] = medianOf(ownUs);
-    state.counters["literal_us"] = medianOf(literalUs);
-    state.counters["speedup"] = medianOf(literalUs) / medianOf(ownUs);
+    state.counters["own_us"] = bench::medianOf(ownUs);
+    state.counters["literal_us"] = bench::medianOf(literalUs);
+    state.counters["speedup"] = bench::medianOf(literalUs) / bench::medianOf(ownUs);
     state.counters["identical"] = 1;
 }
 BENCHMARK(BM_RibbonsLiteralOverOwn)->Unit(benchmark::kMillisecond)->Iterations(200);

@@ -5,7 +5,6 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -46,7 +45,8 @@ struct Recording {
 
 // What OpenGL received, as feedback, under a projection wide enough that no
 // strand is clipped away.
-std::vector<GLfloat> feedbackOf(void (*draw)(const void*), const void* what) {
+template <class Draw>
+std::vector<GLfloat> feedbackOf(Draw draw) {
     std::vector<GLfloat> buffer(bench::kFrameVertices * 8 + 1024);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -57,7 +57,7 @@ std::vector<GLfloat> feedbackOf(void (*draw)(const void*), const void* what) {
     glLoadIdentity();
     glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
     glRenderMode(GL_FEEDBACK);
-    draw(what);
+    draw();
     const GLint used = glRenderMode(GL_RENDER);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
@@ -65,11 +65,6 @@ std::vector<GLfloat> feedbackOf(void (*draw)(const void*), const void* what) {
     glMatrixMode(GL_MODELVIEW);
     buffer.resize(used < 0 ? 0 : static_cast<size_t>(used));
     return buffer;
-}
-
-double medianOf(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // A cleared frame whose clearing is finished before the clock starts, then
@@ -91,10 +86,8 @@ void BM_GlFrameDrawOverReplay(benchmark::State& state) {
     mode.colorOffsets = bench::worstCaseOffsets();
     const Recording recording;
 
-    const std::vector<GLfloat> drawn =
-        feedbackOf([](const void* m) { static_cast<Mode9*>(const_cast<void*>(m))->draw(); }, &mode);
-    const std::vector<GLfloat> replayed =
-        feedbackOf([](const void* r) { static_cast<const Recording*>(r)->replay(); }, &recording);
+    const std::vector<GLfloat> drawn = feedbackOf([&] { mode.draw(); });
+    const std::vector<GLfloat> replayed = feedbackOf([&] { recording.replay(); });
     if (drawn.empty() || drawn.size() != replayed.size() ||
         std::memcmp(drawn.data(), replayed.data(), drawn.size() * sizeof(GLfloat)) != 0) {
         state.SkipWithError("the replay is not the call stream Mode9::draw makes");
@@ -123,9 +116,9 @@ void BM_GlFrameDrawOverReplay(benchmark::State& state) {
         replayMs.push_back(r);
         state.SetIterationTime((d + r) / 1000.0);
     }
-    state.counters["draw_ms"] = medianOf(drawMs);
-    state.counters["replay_ms"] = medianOf(replayMs);
-    state.counters["ratio"] = medianOf(drawMs) / medianOf(replayMs);
+    state.counters["draw_ms"] = bench::medianOf(drawMs);
+    state.counters["replay_ms"] = bench::medianOf(replayMs);
+    state.counters["ratio"] = bench::medianOf(drawMs) / bench::medianOf(replayMs);
     state.counters["vertices"] = static_cast<double>(recording.calls.used);
 }
 BENCHMARK(BM_GlFrameDrawOverReplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
