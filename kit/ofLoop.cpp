@@ -15,13 +15,21 @@
 
 using kit::loop;
 
+namespace {
+
+// Sleeps away the rest of the period since last (never spins; no wait without
+// a period), then stamps last with the time it ends.
+void waitOutPeriodSince(kit::Clock::time_point& last) {
+    const int periodMillis = loop().periodMillis;
+    if (periodMillis > 0) std::this_thread::sleep_until(last + std::chrono::milliseconds(periodMillis));
+    last = kit::Clock::now();
+}
+
+}  // namespace
+
 void kitIdle() {
     kit::LoopState& s = loop();
-    if (s.periodMillis > 0) {
-        // Sleep away the rest of the period; never spin.
-        std::this_thread::sleep_until(s.lastUpdate + std::chrono::milliseconds(s.periodMillis));
-    }
-    s.lastUpdate = kit::Clock::now();
+    waitOutPeriodSince(s.lastUpdate);
     if (s.app != nullptr) s.app->update();
     glutPostRedisplay();
 }
@@ -34,13 +42,10 @@ void kitDisplay() {
     glClearColor(bg.r, bg.g, bg.b, bg.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ofSetupScreen();
-    if (s.periodMillis > 0) {
-        // Updates keep the period, but the time from an update to its frame
-        // varies with the driver and the events in between; without this a
-        // late frame followed by a prompt one would come closer than a period.
-        std::this_thread::sleep_until(s.lastDraw + std::chrono::milliseconds(s.periodMillis));
-    }
-    s.lastDraw = kit::Clock::now();
+    // Updates keep the period, but the time from an update to its frame
+    // varies with the driver and the events in between; without this a late
+    // frame followed by a prompt one would come closer than a period.
+    waitOutPeriodSince(s.lastDraw);
     if (s.app != nullptr) s.app->draw();
     glutSwapBuffers();
     s.frameDisplayed = true;
