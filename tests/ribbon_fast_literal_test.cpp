@@ -16,6 +16,7 @@
 #include "geometry/JPath.h"
 #include "kit/ofImage.h"
 #include "tests/support/RibbonReference.h"
+#include "tests/support/RibbonSamples.h"
 
 namespace {
 
@@ -47,11 +48,7 @@ Calls reference(const Points& p, int offset, const Rgba& photo) {
     return ribbonref::ribbonCalls(p, offset, ribbonref::Photo{photo.pixels, photo.width});
 }
 
-Points smoothed(std::vector<JPoint> raw) {
-    JPath path(raw);
-    path.smooth(ribbon::kSmoothingPasses);
-    return path.points;
-}
+using ribbonsamples::smoothed;
 
 class RibbonFastLiteral : public testing::Test {
 protected:
