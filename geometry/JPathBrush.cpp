@@ -14,7 +14,6 @@
 namespace {
 
 constexpr float kHalfTurn = 3.1415927f;
-constexpr double kQuarterTurn = 1.5707963267948966;
 
 }  // namespace
 
@@ -31,11 +30,10 @@ float brushWidth(float d, float maxWidth) {
 }
 
 SidePair brushSides(const std::deque<JPoint>& points, std::size_t k, float maxWidth) {
-    const float heading = segmentHeading(points, k);
     const JPoint& neighbour = k == 0 ? points[1] : points[k - 1];
     const float d = points[k].distance(neighbour);
     const float h = float(double(brushWidth(d, maxWidth)) * 0.5f);
-    return sidePair(points[k], h, float(double(heading) - kQuarterTurn));
+    return sidePair(points[k], h, sideTurn(points, k));
 }
 
 SidePair nibSides(const JPoint& p, float nibWidth, float nibAngle) {

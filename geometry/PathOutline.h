@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <vector>
 
 #include "geometry/JPoint.h"
 #include "geometry/PathSides.h"
@@ -15,22 +16,19 @@ template <class Emit>
 void traceOutline(const std::deque<JPoint>& points, float width, Emit&& emit) {
     const std::size_t n = points.size();
     if (n < 2) return;
-    constexpr double kQuarterTurn = 1.5707963267948966;
     const float forward = static_cast<float>(static_cast<double>(width) * 0.5);
     const float backward = static_cast<float>(static_cast<double>(width) * -0.5);
-    // The backward pass turns by the headings of the forward pass.
-    std::deque<float> headings;
+    // The backward pass turns by the angles of the forward pass.
+    std::vector<float> turns(n);
     JPoint first;
     for (std::size_t i = 0; i < n; ++i) {
-        headings.push_back(segmentHeading(points, i));
-        const float turn = static_cast<float>(static_cast<double>(headings.back()) - kQuarterTurn);
-        const JPoint v = sidePoint(points[i], forward, turn);
+        turns[i] = sideTurn(points, i);
+        const JPoint v = sidePoint(points[i], forward, turns[i]);
         if (i == 0) first = v;
         emit(v.x, v.y);
     }
     for (std::size_t i = n; i-- > 0;) {
-        const float turn = static_cast<float>(static_cast<double>(headings[i]) - kQuarterTurn);
-        const JPoint v = sidePoint(points[i], backward, turn);
+        const JPoint v = sidePoint(points[i], backward, turns[i]);
         emit(v.x, v.y);
     }
     emit(first.x, first.y);

@@ -18,6 +18,13 @@ inline float segmentHeading(const std::deque<JPoint>& points, std::size_t k) {
     return from.angleTo(to);
 }
 
+// segmentHeading less a quarter turn (in double, stored as float): the angle
+// sidePoint turns by to lie across that segment.
+inline float sideTurn(const std::deque<JPoint>& points, std::size_t k) {
+    constexpr double kQuarterTurn = 1.5707963267948966;
+    return static_cast<float>(static_cast<double>(segmentHeading(points, k)) - kQuarterTurn);
+}
+
 // p moved by (offset, 0, 0), then turned about p by angle with rotateZ: in x
 // and y, p + offset * (cos angle, sin angle). z follows rotateZ (p.z is added).
 inline JPoint sidePoint(const JPoint& p, float offset, float angle) {
