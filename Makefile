@@ -7,7 +7,9 @@ ASAN_DIR ?= build-asan
 BENCH_DIR ?= build-bench
 JOBS ?= $(shell nproc)
 # Tests need an X server; start a private one when there is no display.
-XRUN := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x1024x24")
+# -noreset: by default Xvfb resets when its last client leaves, and a test
+# connecting during the reset fails to open the display.
+XRUN := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 
 .PHONY: all deps build build-asan run test bench clean
 
