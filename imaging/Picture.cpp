@@ -8,19 +8,10 @@
 #include <cstddef>
 
 #include "imaging/PictureFormats.h"
-
-namespace {
-
-// Set by the first Picture; FreeImage stays initialised for the whole process.
-bool freeImageInitialised = false;
-
-}  // namespace
+#include "kit/ofFreeImage.h"
 
 Picture::Picture() {
-    if (!freeImageInitialised) {
-        FreeImage_Initialise(FALSE);
-        freeImageInitialised = true;
-    }
+    kit::ensureFreeImage();
     bitmap = nullptr;
     pixels = nullptr;
     resetFields();

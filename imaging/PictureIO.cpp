@@ -3,23 +3,13 @@
 
 #include <FreeImage.h>
 
+#include "kit/ofFreeImage.h"
 #include "kit/ofUtils.h"
-
-namespace {
-
-// What the file already at the path holds, else what its name implies.
-FREE_IMAGE_FORMAT formatFor(const std::string& path) {
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
-    if (format != FIF_UNKNOWN) return format;
-    return FreeImage_GetFIFFromFilename(path.c_str());
-}
-
-}  // namespace
 
 void Picture::saveImage(std::string fileName) {
     fileName = ofToDataPath(fileName, false);
     if (bitmap == nullptr) return;
-    const FREE_IMAGE_FORMAT format = formatFor(fileName);
+    const FREE_IMAGE_FORMAT format = kit::imageFormatFor(fileName);
     if (format == FIF_UNKNOWN) return;
     if (!FreeImage_FIFSupportsReading(format)) return;
     // Files hold the rows the other way up from the bitmap.
@@ -30,7 +20,7 @@ void Picture::saveImage(std::string fileName) {
 
 void Picture::loadImage(std::string fileName) {
     fileName = ofToDataPath(fileName, false);
-    const FREE_IMAGE_FORMAT format = formatFor(fileName);
+    const FREE_IMAGE_FORMAT format = kit::imageFormatFor(fileName);
     if (format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format)) {
         if (bitmap != nullptr) FreeImage_Unload(bitmap);
         bitmap = FreeImage_Load(format, fileName.c_str(), 0);

@@ -6,17 +6,10 @@
 
 #include <memory>
 
+#include "kit/ofFreeImage.h"
 #include "kit/ofUtils.h"
 
 namespace {
-
-void initialiseFreeImage() {
-    static const bool done = [] {
-        FreeImage_Initialise(FALSE);
-        return true;
-    }();
-    (void)done;
-}
 
 struct BitmapDeleter {
     void operator()(FIBITMAP* dib) const { FreeImage_Unload(dib); }
@@ -40,10 +33,9 @@ Bitmap toStandardDepth(Bitmap dib) {
 }  // namespace
 
 bool ofImage::loadImage(const std::string& name) {
-    initialiseFreeImage();
+    kit::ensureFreeImage();
     const std::string path = ofToDataPath(name);
-    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
-    if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(path.c_str());
+    const FREE_IMAGE_FORMAT format = kit::imageFormatFor(path);
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return false;
 
     Bitmap dib(FreeImage_Load(format, path.c_str(), 0));

@@ -1,0 +1,15 @@
+#include "kit/ofFreeImage.h"
+
+void kit::ensureFreeImage() {
+    static const bool done = [] {
+        FreeImage_Initialise(FALSE);
+        return true;
+    }();
+    (void)done;
+}
+
+FREE_IMAGE_FORMAT kit::imageFormatFor(const std::string& path) {
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
+    if (format != FIF_UNKNOWN) return format;
+    return FreeImage_GetFIFFromFilename(path.c_str());
+}
