@@ -577,9 +577,24 @@ TEST(NonFinitePath, RendererNumbersKeepTheirCounts) {
                     EXPECT_TRUE(sameBits(placed.right[n - 1 - j].z, c.points[j].z)) << "right " << j;
                 }
             }
+            // A cross-section reads only its own point and the one its
+            // segment starts from (the second point for the first): where
+            // those equal the twin's, so do the sides, to the bit.
             for (size_t k = 0; k < n; ++k) {
-                (void)brushSides(c.points, k, 10.0f);
-                (void)nibSides(c.points[k], 6.0f, 0.3f);
+                const size_t from = k == 0 ? 1 : k - 1;
+                const SidePair brush = brushSides(c.points, k, 10.0f);
+                const SidePair nib = nibSides(c.points[k], 6.0f, 0.3f);
+                const bool ownAsTwin = sameBits(c.points[k], c.twin[k]);
+                if (ownAsTwin && sameBits(c.points[from], c.twin[from])) {
+                    const SidePair twinBrush = brushSides(c.twin, k, 10.0f);
+                    EXPECT_TRUE(sameBits(brush.first, twinBrush.first) && sameBits(brush.second, twinBrush.second))
+                        << "brush sides at " << k << " reached by a poison elsewhere";
+                }
+                if (ownAsTwin) {
+                    const SidePair twinNib = nibSides(c.twin[k], 6.0f, 0.3f);
+                    EXPECT_TRUE(sameBits(nib.first, twinNib.first) && sameBits(nib.second, twinNib.second))
+                        << "nib sides at " << k << " reached by a poison elsewhere";
+                }
             }
         }
         for (int count : {0, 1, 2, 5, 11}) {
