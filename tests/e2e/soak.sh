@@ -56,11 +56,17 @@ fi
 now_us() { echo "${EPOCHREALTIME/./}"; }
 frames_since_start() { echo $(( ($(now_us) - START_US) * FPS / 1000000 )); }
 
-rss_kb() {
-    local kb
-    kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$RIBBONS_PID/status" 2>/dev/null) || true
-    [ -n "$kb" ] || e2e_fail "could not read VmRSS of pid $RIBBONS_PID"
+rss_kb() {  # [FIELD of /proc/PID/status, VmRSS by default]
+    local field=${1:-VmRSS} kb
+    kb=$(awk -v f="$field:" '$1 == f { print $2 }' "/proc/$RIBBONS_PID/status" 2>/dev/null) || true
+    [ -n "$kb" ] || e2e_fail "could not read $field of pid $RIBBONS_PID"
     echo "$kb"
+}
+
+# What the resident memory is made of: the process's own, mapped files, and
+# shared memory (the X server's image segments among them).
+rss_parts() {
+    awk '/^Rss(Anon|File|Shmem):/ { printf "%s%s %s kB", sep, $1, $2; sep = ", " }' "/proc/$RIBBONS_PID/status" 2>/dev/null
 }
 
 # The reading is taken at rest: half a second (30 frames) with nothing
@@ -68,7 +74,7 @@ rss_kb() {
 rss_at_rest() {
     sleep 0.5
     e2e_running || e2e_fail "ribbons exited before the memory reading"
-    rss_kb
+    echo "$(rss_kb RssAnon) $(rss_kb VmRSS)"
 }
 
 # The window's origin on the screen, as "X Y".
@@ -168,18 +174,18 @@ fi
 while [ "$(cycles)" -lt "$WARMUP_CYCLES" ] || [ "$(frames_since_start)" -lt "$WARMUP_FRAMES" ]; do
     next_part
 done
-rss_warm=$(rss_at_rest)
+read -r rss_warm vm_warm <<<"$(rss_at_rest)"
 frames_warm=$(frames_since_start)
-e2e_log "after warm-up: $(cycles) cycles, frame $frames_warm, VmRSS $rss_warm kB"
+e2e_log "after warm-up: $(cycles) cycles, frame $frames_warm, RssAnon $rss_warm kB, VmRSS $vm_warm kB"
 
 # The soak: parts until 3,000 frames since the first one, and at least one
 # whole cycle after the warm-up however slow the machine.
 parts_warm=$parts_done
 while [ "$(frames_since_start)" -lt "$SOAK_FRAMES" ] || [ $((parts_done - parts_warm)) -lt ${#PARTS[@]} ]; do
     next_part
-    e2e_log "part $parts_done: frame $(frames_since_start), VmRSS $(rss_kb) kB"
+    e2e_log "part $parts_done: frame $(frames_since_start), VmRSS $(rss_kb) kB ($(rss_parts))"
 done
-rss_end=$(rss_at_rest)
+read -r rss_end vm_end <<<"$(rss_at_rest)"
 frames_end=$(frames_since_start)
 
 # Still drawing after all that.
@@ -190,10 +196,10 @@ e2e_quit
 diff_kb=$((rss_end - rss_warm))
 echo "soak: sanitizer build: $SANITIZED"
 echo "soak: $frames_end frames soaked (wall time at $FPS frames per second), $parts_done parts of input ($(cycles) whole cycles)"
-echo "soak: VmRSS after $frames_warm frames (warm-up): $rss_warm kB"
-echo "soak: VmRSS after $frames_end frames: $rss_end kB"
-echo "soak: difference: $diff_kb kB (allowed: within $RSS_SLACK_KB kB)"
+echo "soak: after $frames_warm frames (warm-up): RssAnon $rss_warm kB, VmRSS $vm_warm kB"
+echo "soak: after $frames_end frames: RssAnon $rss_end kB, VmRSS $vm_end kB"
+echo "soak: difference: RssAnon $diff_kb kB (allowed: within $RSS_SLACK_KB kB), VmRSS $((vm_end - vm_warm)) kB"
 if [ "${diff_kb#-}" -gt "$RSS_SLACK_KB" ]; then
-    e2e_fail "resident memory moved by $diff_kb kB over the soak, more than $RSS_SLACK_KB kB"
+    e2e_fail "the process's own resident memory moved by $diff_kb kB over the soak, more than $RSS_SLACK_KB kB"
 fi
 e2e_log "ok"
