@@ -5,11 +5,17 @@
 # counter, so frames are counted by wall time at its 60 frames per second from
 # the first frame on: 3,000 frames are 50 s. (llvmpipe draws far fewer than
 # 60 a second while four ribbons are on the screen, so the sketch draws fewer
-# frames than that here; the soak lasts the time 3,000 frames take.) Memory is read (VmRSS) once after a
-# warm-up of at least 300 frames that has taken every path, and once after
-# the run, both times in the same state (full screen, no strokes, pointer at
-# rest); the two must be within 2 MiB. Then Esc, and the exit status must be
-# 0, which in the sanitizer build also means no report and no leak at exit.
+# frames than that here; the soak lasts the time 3,000 frames take.) Memory
+# is read once after a warm-up of at least 300 frames that has taken every
+# path, and once after the run, both times in the same state (full screen, no
+# strokes, pointer at rest); the two must be within 2 MiB. The figure judged
+# is the process's own resident memory (RssAnon: heap, stacks, what a leak
+# grows). VmRSS, printed beside it, also counts pages of shared libraries and
+# segments shared with the X server; in one run of many it stepped by 7 MiB
+# at a moment no input repeats and stayed there (llvmpipe paging in more of
+# its code, or a second image segment: a step, not a growth). Then Esc, and
+# the exit status must be 0, which in the sanitizer build also means no
+# report and no leak at exit.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 FPS=60
