@@ -14,7 +14,7 @@ public:
     // --- data ---
     float width;                // base width of the drawn stroke
     std::deque<JPoint> points;  // drawing order: the front is the stroke's start
-    bool filled;                // the stroke renderer fills the ribbon body
+    bool filled;                // the stroke renderer fills the band body
     bool outlined;              // the stroke renderer draws the closed outline
     float widthFactor;          // multiplies width in width mode 0
     int widthMode;              // the stroke renderer's half-width rule: 0, 1 or other

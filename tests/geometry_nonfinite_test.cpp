@@ -42,8 +42,8 @@
 #include "geometry/JPath.h"
 #include "geometry/JPathBrush.h"
 #include "geometry/Lighting.h"
+#include "geometry/PathBand.h"
 #include "geometry/PathOutline.h"
-#include "geometry/PathRibbon.h"
 #include "geometry/PathTwist.h"
 #include "kit/ofGraphics.h"
 #include "tests/support/CoutCapture.h"
@@ -561,14 +561,14 @@ TEST(NonFinitePath, RendererNumbersKeepTheirCounts) {
             EXPECT_EQ(emitted, n < 2 ? 0 : 2 * n + 1) << "outline at width " << width;
         }
         if (n >= 2) {
-            RibbonSides sides = ribbonSides(c.points);
+            BandSides sides = bandSides(c.points);
             EXPECT_EQ(sides.left.size(), n);
             EXPECT_EQ(sides.right.size(), n);
             EXPECT_EQ(sides.centre.size(), n);
             EXPECT_TRUE(samePointsBitwise(sides.centre, c.points)) << "the centre line is not the samples";
             for (int mode : {0, 1, 2}) {
-                RibbonSides placed = sides;
-                placeRibbonSides(placed, n, 1.5f, 10.0f, mode);
+                BandSides placed = sides;
+                placeBandSides(placed, n, 1.5f, 10.0f, mode);
                 EXPECT_EQ(placed.left.size(), n);
                 EXPECT_EQ(placed.right.size(), n);
                 // setDistanceFrom gives each moved point its centre's z.
@@ -975,7 +975,7 @@ struct Renderer {
 long circleFan() { return 1 + 33; }  // centre and 33 rim vertices, the last closing the fan
 long circleLoop() { return 32; }
 
-long ribbonVertices(size_t n, bool useBezier, int steps, bool filled, bool outlined) {
+long bandVertices(size_t n, bool useBezier, int steps, bool filled, bool outlined) {
     if (n < 2 || (useBezier && (n < 4 || steps < 0))) return 0;
     const long samples = useBezier ? std::max(steps, 2) : long(n);
     return (filled ? 2 * samples : 0) + (outlined ? 2 * samples : 0);
@@ -1031,7 +1031,7 @@ const std::vector<Renderer>& renderers() {
                                    },
                                    [=](const JPath& p) { p.draw(steps, useBezier != 0); },
                                    (filled ? kPolygons : 0u) | (outlined ? kLines : 0u),
-                                   [=](size_t n) { return ribbonVertices(n, useBezier != 0, steps, filled, outlined); },
+                                   [=](size_t n) { return bandVertices(n, useBezier != 0, steps, filled, outlined); },
                                    // The profile's width takes the path's own count: only
                                    // that, not the points, comes from beyond the fourth.
                                    useBezier != 0});
@@ -1183,7 +1183,7 @@ TEST_F(NonFiniteGl, RenderersWithNonFiniteArgumentsSubmitAsWithFiniteOnes) {
         std::string name;
         std::function<void(const JPath&, float)> draw;
     };
-    const auto ribbon = [](int mode, bool useBezier, bool setWidth) {
+    const auto band = [](int mode, bool useBezier, bool setWidth) {
         return [=](const JPath& p, float v) {
             JPath q = p;
             q.widthMode = mode;
@@ -1204,9 +1204,9 @@ TEST_F(NonFiniteGl, RenderersWithNonFiniteArgumentsSubmitAsWithFiniteOnes) {
              p.drawOutline(v, true);
              ofEndShape(true);
          }},
-        {"draw, width mode 0, width v", ribbon(0, false, true)},
-        {"draw, width mode 0, widthFactor v", ribbon(0, false, false)},
-        {"draw over the curve, width mode 2, width v", ribbon(2, true, true)},
+        {"draw, width mode 0, width v", band(0, false, true)},
+        {"draw, width mode 0, widthFactor v", band(0, false, false)},
+        {"draw over the curve, width mode 2, width v", band(2, true, true)},
         {"drawTwisted at width v",
          [](const JPath& p, float v) {
              JPath q = p;
