@@ -80,7 +80,11 @@ inline JPoint sidePoint(const JPoint& p, float offset, const PreparedTurn& turn)
     }
     const float u = static_cast<float>(static_cast<double>(r) * c);
     const float v = static_cast<float>(static_cast<double>(r) * s);
-    return JPoint(static_cast<float>(static_cast<double>(u) + p.x),
-                  static_cast<float>(static_cast<double>(v) + p.y),
-                  static_cast<float>(static_cast<double>(mz) + p.z));
+    // Filled in a copy rather than built with a constructor, which lives in
+    // JPoint.cpp: inlined, a caller that keeps only x and y computes nothing more.
+    JPoint out = p;
+    out.x = static_cast<float>(static_cast<double>(u) + p.x);
+    out.y = static_cast<float>(static_cast<double>(v) + p.y);
+    out.z = static_cast<float>(static_cast<double>(mz) + p.z);
+    return out;
 }
