@@ -20,14 +20,13 @@ public:
     int widthMode;              // the stroke renderer's half-width rule: 0, 1 or other
 
     // --- construction ---
-    // Every constructor starts from the default settings; copying (the
-    // implicit copy constructor and assignment) carries the source's.
+    // Every constructor starts from the default settings; copying and moving
+    // (the implicit constructors and assignments) carry the source's.
     JPath();
     explicit JPath(const std::vector<JPoint>& source);
-    explicit JPath(std::deque<JPoint> source);
+    explicit JPath(std::deque<JPoint> source);  // takes the deque over: pass an rvalue to copy nothing
     // Takes the other path's points but not its settings.
     explicit JPath(const JPath* other);
-    ~JPath();
     void init();  // the default settings; the points stay
 
     // --- editing and smoothing ---
