@@ -960,7 +960,7 @@ struct Renderer {
     std::function<void(JPath&)> configure;  // settings, the same for the path and its twin
     std::function<void(const JPath&)> draw;
     unsigned kinds;                        // the feedback primitives it may give
-    std::function<long(size_t n)> vertices;  // what it submits for n points, as stated
+    std::function<long(size_t n)> vertices;  // what it submits for n points, as JPath.h says
     bool curveOnly;                        // reads no point after the fourth
 };
 

@@ -1,9 +1,10 @@
 // The width-mode stroke (JPath::draw), the constant-width outline
 // (drawOutline, drawOutlineStrip) and the numbers behind them. "To float
 // precision" means within kTol of the round value (the quarter turns leave a
-// few 1e-7 behind); hex literals are exact floats worked out separately from
-// the stated arithmetic. In the window, vertices are compared within 1e-3
-// pixel and 1e-5 depth of where GLU puts the expected point.
+// few 1e-7 behind); hex literals are exact floats worked out separately, in
+// double and rounded to float wherever the code stores one. In the window,
+// vertices are compared within 1e-3 pixel and 1e-5 depth of where GLU puts
+// the expected point.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
