@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
-#include <sys/resource.h>
 
 #include <array>
 #include <chrono>
@@ -17,6 +16,7 @@
 #include "kit/ofBaseApp.h"
 #include "kit/ofGraphics.h"
 #include "kit/ofLoop.h"
+#include "tests/support/CpuTime.h"
 #include "tests/support/Feedback.h"
 #include "tests/support/GlWindow.h"
 
@@ -64,12 +64,7 @@ protected:
     LoopProbe* app = nullptr;
 };
 
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec / 1e6;
-}
+using testsupport::cpuSeconds;
 
 // Upper bounds on time hold for the quickest of a few tries, so that a busy
 // machine stalling one of them fails nothing.
