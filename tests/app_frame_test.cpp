@@ -8,6 +8,8 @@
 
 #include <GL/freeglut.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -23,6 +25,7 @@
 #include "kit/ofGraphics.h"
 #include "kit/ofLoop.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/GlWindow.h"
 #include "tests/support/JPointPrinter.h"
 #include "tests/support/KitApp.h"
 
@@ -185,6 +188,47 @@ TEST(FrameDeathTest, EscEndsTheProcessWithoutTouchingTheMode) {
     expectChild(escWhileDragging, 0,
                 testing::AllOf(HasSubstr("[key 27][exit: mode saw [], mouseDown 1][deleted]"),
                                testing::Not(HasSubstr("returned"))));
+}
+
+// The sketch as it starts: its set-up asks for 60 frames a second, which the
+// kit turns into 16 ms (1000/60 truncated) between updates. Started without
+// startKitApp, which lifts the limit for the other cases. As in the kit's own
+// test, every gap is at least the period and one of a few comes within half a
+// millisecond of it, which neither 17 ms nor 16.67 ms would.
+class TimedApp : public testApp {
+public:
+    std::vector<std::chrono::steady_clock::time_point> updates;
+    void update() override {
+        updates.push_back(std::chrono::steady_clock::now());
+        testApp::update();
+    }
+};
+
+void pacedUpdates() {
+    testsupport::ensureGlWindow();
+    auto* app = new TimedApp();
+    kitStartApp(app);
+    kitIdle();
+    bool allAtLeast16 = true;
+    double quickest = 1e9;
+    for (int i = 0; i < 40 && quickest >= 16.5; ++i) {
+        kitIdle();
+        const auto& t = app->updates;
+        const double gap = std::chrono::duration<double, std::milli>(t.back() - t[t.size() - 2]).count();
+        allAtLeast16 = allAtLeast16 && gap >= 16.0;
+        quickest = std::fmin(quickest, gap);
+    }
+    testsupport::ChildReport seen;
+    seen.add("every gap at least 16 ms " + std::to_string(allAtLeast16));
+    seen.add("one within half a millisecond of 16 ms " + std::to_string(quickest < 16.5));
+    seen.add("(the quickest " + std::to_string(quickest) + " ms)");
+    seen.endChild();
+}
+
+TEST(FrameDeathTest, TheSketchPacesItsUpdates16MsApart) {
+    expectChild(pacedUpdates, 0,
+                HasSubstr("every gap at least 16 ms 1;\n"
+                          "one within half a millisecond of 16 ms 1;\n"));
 }
 
 struct ButtonCase {
