@@ -3,6 +3,7 @@
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -26,11 +27,32 @@ LoopState& loop() {
 
 using kit::loop;
 
+namespace {
+
+// A heavy frame has the software OpenGL driver allocate and free some 40 MiB
+// of scratch memory (vertices, binned commands), most of it at the top of the
+// heap, which glibc by default hands back to the kernel on every free that
+// leaves more than 128 KiB there; the next frame then faults each page in
+// again, thousands a frame at about 30 us each. Never trimming keeps the heap
+// at its high-water mark instead. It also fixes glibc's mmap threshold at
+// its start value (set through GLIBC_TUNABLES, it stays as set), so that
+// large blocks such as the frame buffers are still mapped and unmapped as
+// they come and go and do not fragment the heap. Under AddressSanitizer
+// mallopt does nothing: its allocator is its own.
+void keepDriverMemory() {
+#ifdef M_TRIM_THRESHOLD
+    mallopt(M_TRIM_THRESHOLD, -1);
+#endif
+}
+
+}  // namespace
+
 void ofSetupOpenGL(int w, int h, int screenMode) {
     if (loop().windowId != 0) {
         ofLog(OF_LOG_ERROR, "ofSetupOpenGL: the window is already open");
         return;
     }
+    keepDriverMemory();
     int argc = 1;
     char name[] = "ribbons";
     char* argv[] = {name, nullptr};
