@@ -13,6 +13,7 @@
 #include <cmath>
 #include <deque>
 
+#include "app/RibbonConstants.h"
 #include "app/RibbonPalette.h"
 #include "geometry/JPoint.h"
 
@@ -23,13 +24,6 @@ struct RibbonVertex {
 
 namespace ribbon {
 
-constexpr int kSmoothingPasses = 2;
-constexpr float kFirstStrand = -50.0f;
-constexpr double kStrandStep = 1.1;
-constexpr float kStrandLimit = 50.0f;
-constexpr float kHalf = 0.5f;
-constexpr double kWidthScale = 0.001;
-constexpr double kSmallestWidthFactor = 1.0;
 constexpr double kQuarterTurn = 1.5707963267948966;
 constexpr double kHalfTurn = 3.141592653589793;  // what atan2 gives for a point behind
 constexpr int kMaxStrands = 128;

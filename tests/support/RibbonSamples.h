@@ -8,6 +8,7 @@
 #include <deque>
 #include <vector>
 
+#include "app/RibbonConstants.h"
 #include "app/RibbonPalette.h"
 #include "geometry/JPath.h"
 #include "geometry/JPoint.h"
@@ -38,7 +39,7 @@ struct TestPhoto {
     // the literal rule reads: the top row repeated, grey spread to r = g = b.
     std::vector<unsigned char> asLiteralRgba() const {
         std::vector<unsigned char> out;
-        for (int u = 0; u < ribbonref::kStrands; ++u) {
+        for (int u = 0; u < ribbon::kStrandCount; ++u) {
             const int row = u < height ? u : height - 1;
             for (int column = 0; column < width; ++column) {
                 const unsigned char* px = &bytes[(size_t(row) * width + column) * bpp];
@@ -52,7 +53,7 @@ struct TestPhoto {
 
 inline Points smoothed(const std::vector<JPoint>& raw) {
     JPath path(raw);
-    path.smooth(2);
+    path.smooth(ribbon::kSmoothingPasses);
     return path.points;
 }
 
@@ -77,7 +78,7 @@ inline std::vector<Call> verticesOf(const Calls& calls) {
 
 // Vertex (segment j, strand u, end e) of a single ribbon's vertex list.
 inline const Call& vertexAt(const std::vector<Call>& v, int j, int u, int e) {
-    return v[size_t(j) * 2 * ribbonref::kStrands + size_t(u) * 2 + e];
+    return v[size_t(j) * 2 * ribbon::kStrandCount + size_t(u) * 2 + e];
 }
 
 }  // namespace ribbonsamples
