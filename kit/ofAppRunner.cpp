@@ -30,15 +30,15 @@ using kit::loop;
 namespace {
 
 // A heavy frame has the software OpenGL driver allocate and free some 40 MiB
-// of scratch memory (vertices, binned commands), most of it at the top of the
-// heap, which glibc by default hands back to the kernel on every free that
-// leaves more than 128 KiB there; the next frame then faults each page in
-// again, thousands a frame at about 30 us each. Never trimming keeps the heap
-// at its high-water mark instead. It also fixes glibc's mmap threshold at
-// its start value (set through GLIBC_TUNABLES, it stays as set), so that
-// large blocks such as the frame buffers are still mapped and unmapped as
-// they come and go and do not fragment the heap. Under AddressSanitizer
-// mallopt does nothing: its allocator is its own.
+// of scratch memory (vertices, binned commands). By default glibc hands the
+// free top of the heap back to the kernel whenever more than 128 KiB is left
+// there, and the next frame faults every page of it in again: thousands of
+// faults a frame, which made the heaviest frame take twice as long or more.
+// Never trimming keeps the heap at its high-water mark instead. It also
+// fixes glibc's mmap threshold at its start value (or at what GLIBC_TUNABLES
+// sets), so that large blocks such as the frame buffers are still mapped and
+// unmapped as they come and go and do not fragment the heap. Under
+// AddressSanitizer mallopt does nothing: its allocator is its own.
 void keepDriverMemory() {
 #ifdef M_TRIM_THRESHOLD
     mallopt(M_TRIM_THRESHOLD, -1);
