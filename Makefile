@@ -50,7 +50,7 @@ test: build build-asan
 # Optimised build, then every benchmark in one table (see README, Performance).
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BENCH_DIR) -j $(JOBS) --target ribbon_bench pacing_probe
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target ribbon_bench pacing_probe heavy_frame_probe
 	cd $(ROOT) && $(XRUN) ./$(BENCH_DIR)/bench/ribbon_bench
 
 clean:

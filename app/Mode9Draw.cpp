@@ -1,21 +1,60 @@
 // Every frame each stroke is smoothed on a copy and drawn as its ribbon.
 #include <GL/gl.h>
 
+#include <array>
+#include <cstddef>
+
 #include "app/Mode9.h"
 #include "app/Ribbon.h"
+#include "app/RibbonConstants.h"
 #include "kit/ofGraphics.h"
 
 namespace {
 
-struct GlLines {
-    void begin() { glBegin(GL_LINES); }
-    void line(const RibbonVertex& a, const RibbonVertex& b) {
-        glColor4f(a.r, a.g, a.b, a.a);
-        glVertex2f(a.x, a.y);
-        glColor4f(b.r, b.g, b.b, b.a);
-        glVertex2f(b.x, b.y);
+// The ribbon's lines reach OpenGL from client memory, one glDrawArrays of
+// GL_LINES per segment: the same vertices, colours and order as one
+// glBegin(GL_LINES) per stroke, so the same pixels, but Mesa's software
+// pipeline draws batches of about a segment's size fastest. On the heaviest
+// frame, a whole stroke (some 36,000 vertices) per draw took 1.7 times as
+// long, immediate mode 1.5 times, one glMultiDrawArrays of the segments 1.15
+// times; batches from half a segment to two were within a tenth of it.
+//
+// Each stroke leaves the client arrays as it found them and the current
+// colour at its last vertex's, as glEnd would.
+class GlLineBatches {
+public:
+    void begin() {
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glColorPointer(4, GL_FLOAT, sizeof(RibbonVertex), &batch_[0].r);
+        glVertexPointer(2, GL_FLOAT, sizeof(RibbonVertex), &batch_[0].x);
     }
-    void end() { glEnd(); }
+    void line(const RibbonVertex& a, const RibbonVertex& b) {
+        batch_[used_] = a;
+        batch_[used_ + 1] = b;
+        used_ += 2;
+        if (used_ == batch_.size()) flush();
+    }
+    void end() {
+        flush();
+        glPopClientAttrib();
+        glColor4f(last_.r, last_.g, last_.b, last_.a);
+    }
+
+private:
+    // OpenGL copies the vertices out of client memory during the draw, so
+    // the batch is free to refill as soon as glDrawArrays returns.
+    void flush() {
+        if (used_ == 0) return;
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(used_));
+        last_ = batch_[used_ - 1];
+        used_ = 0;
+    }
+
+    std::array<RibbonVertex, 2 * ribbon::kStrandCount> batch_;
+    std::size_t used_ = 0;
+    RibbonVertex last_{};
 };
 
 }  // namespace
@@ -26,7 +65,7 @@ void Mode9::draw() {
     // Without pixels there are no colours to draw with; the constructor has
     // said so once.
     if (!palette.usable()) return;
-    GlLines gl;
+    GlLineBatches gl;
     for (size_t i = 0; i < paths.size(); ++i) {
         JPath smoothed(paths[i].points);
         smoothed.smooth(ribbon::kSmoothingPasses);

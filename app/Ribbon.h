@@ -13,6 +13,7 @@
 #include <array>
 #include <deque>
 
+#include "app/RibbonConstants.h"
 #include "app/RibbonPalette.h"
 #include "geometry/JPoint.h"
 #include "geometry/PathSides.h"
@@ -24,13 +25,6 @@ struct RibbonVertex {
 
 namespace ribbon {
 
-constexpr int kSmoothingPasses = 2;
-constexpr float kFirstStrand = -50.0f;
-constexpr double kStrandStep = 1.1;
-constexpr float kStrandLimit = 50.0f;
-constexpr float kHalf = 0.5f;
-constexpr double kWidthScale = 0.001;
-constexpr double kSmallestWidthFactor = 1.0;
 constexpr int kMaxStrands = 128;
 
 // S × 0.5 for every strand, S running from -50 by 1.1 while below 50, summed

@@ -8,9 +8,11 @@ namespace bench {
 const ofImage& shippedPhoto() {
     static const ofImage photo = [] {
         ofImage image;
-        if (!image.loadImage("photos/0.png") || image.getBytesPerPixel() != 4 || image.height < 91) {
-            std::fprintf(stderr, "bench: data/photos/0.png (RGBA, 91 rows or more) is needed; "
-                                 "run from the repository root\n");
+        if (!image.loadImage(Mode9::kPhotoName) || image.getBytesPerPixel() != 4 ||
+            image.height < ribbon::kStrandCount) {
+            std::fprintf(stderr, "bench: data/%s (RGBA, a row per strand: %d or more) is needed; "
+                                 "run from the repository root\n",
+                         Mode9::kPhotoName, ribbon::kStrandCount);
             std::exit(1);
         }
         return image;

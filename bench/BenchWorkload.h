@@ -10,17 +10,22 @@
 #include <deque>
 #include <vector>
 
+#include "app/Mode9.h"
 #include "app/Ribbon.h"
+#include "app/RibbonConstants.h"
 #include "geometry/JPath.h"
 #include "kit/ofImage.h"
 
 namespace bench {
 
-constexpr int kStrokes = 4;
-constexpr int kPointsPerStroke = 50;
+// As many strokes as the mode keeps, each as long as its trim leaves it.
+constexpr int kStrokes = int(Mode9::kMaxStrokes);
+constexpr int kPointsPerStroke = int(Mode9::kMaxPoints);
 
-// 4 x 196 segments x 91 strands x 2 ends.
-constexpr std::size_t kFrameVertices = std::size_t(kStrokes) * (4 * kPointsPerStroke - 4) * 91 * 2;
+// Two smoothing passes make 4m - 3 points of m, so 4m - 4 segments: 4 x 196
+// segments x 91 strands x 2 ends.
+constexpr std::size_t kFrameVertices =
+    std::size_t(kStrokes) * (4 * kPointsPerStroke - 4) * ribbon::kStrandCount * 2;
 
 // A hand's drag: two slow sweeps with a faster wobble on top, so headings
 // turn both ways, speeds vary and the ribbon folds over itself in places.
@@ -65,7 +70,7 @@ inline double medianOf(std::vector<double> v) {
 }
 
 // data/photos/0.png through the kit; ends the program when it is missing or
-// not what the ribbon reads (RGBA, 91 rows or more), since every figure would
+// not what the ribbon reads (RGBA, a row per strand), since every figure would
 // be meaningless without it.
 const ofImage& shippedPhoto();
 
@@ -84,9 +89,12 @@ struct VertexBuffer {
         strokeEnds.clear();
     }
     void begin() {}
-    void line(const RibbonVertex& a, const RibbonVertex& b) {
-        vertices[used] = a;
-        vertices[used + 1] = b;
+    // V is any vertex with r, g, b, a, x, y: the renderer's or the literal
+    // form's.
+    template <class V>
+    void line(const V& a, const V& b) {
+        vertices[used] = {a.r, a.g, a.b, a.a, a.x, a.y};
+        vertices[used + 1] = {b.r, b.g, b.b, b.a, b.x, b.y};
         used += 2;
     }
     void end() { strokeEnds.push_back(used); }

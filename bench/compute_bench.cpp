@@ -1,16 +1,17 @@
 // The frame's own work on the processor, apart from the driver: copying and
 // smoothing the strokes, then every vertex and colour of the four ribbons
-// into memory, by the renderer's code and by the literal form (a JPoint,
-// operator+= and rotateZ per strand end).
+// into memory, by the renderer's code and by the tests' literal form (a
+// JPoint, operator+= and rotateZ per strand end). Both write into the same
+// memory, made once, so that their times differ by arithmetic.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <vector>
 
 #include "app/Ribbon.h"
+#include "app/RibbonConstants.h"
 #include "app/RibbonPalette.h"
 #include "bench/BenchWorkload.h"
-#include "bench/RibbonLiteral.h"
 #include "tests/support/RibbonReference.h"
 
 namespace {
@@ -28,7 +29,6 @@ const Frame& frame() {
     return f;
 }
 
-// Into memory made once: the frame's own computation and nothing else.
 void emitOwn(const Frame& f, bench::VertexBuffer& out) {
     out.clear();
     // Mode9::draw makes its palette every frame, so it is part of the cost.
@@ -36,21 +36,9 @@ void emitOwn(const Frame& f, bench::VertexBuffer& out) {
     for (size_t i = 0; i < f.smoothed.size(); ++i) emitRibbon(f.smoothed[i], f.offsets[i], palette, out);
 }
 
-// The literal form into the same memory.
 void emitLiteral(const Frame& f, bench::VertexBuffer& out) {
     out.clear();
-    for (size_t i = 0; i < f.smoothed.size(); ++i)
-        bench::literalRibbon(f.smoothed[i], f.offsets[i], f.photo.getPixels(), f.photo.width, out);
-}
-
-// The frame as the test reference gives it, to check both forms against.
-std::vector<ribbonref::Call> referenceFrame(const Frame& f) {
-    std::vector<ribbonref::Call> all;
-    for (size_t i = 0; i < f.smoothed.size(); ++i) {
-        const std::vector<ribbonref::Call> calls = ribbonref::ribbonCalls(f.smoothed[i], f.offsets[i], f.reference);
-        all.insert(all.end(), calls.begin(), calls.end());
-    }
-    return all;
+    for (size_t i = 0; i < f.smoothed.size(); ++i) ribbonref::literalRibbon(f.smoothed[i], f.offsets[i], f.reference, out);
 }
 
 std::vector<ribbonref::Call> asCalls(const bench::VertexBuffer& frame) {
@@ -114,10 +102,8 @@ void BM_RibbonsLiteralOverOwn(benchmark::State& state) {
     literal.reserve(bench::kFrameVertices);
     emitOwn(f, own);
     emitLiteral(f, literal);
-    const std::vector<ribbonref::Call> reference = referenceFrame(f);
-    if (own.used != bench::kFrameVertices || !ribbonref::firstDifference(asCalls(own), reference).empty() ||
-        !ribbonref::firstDifference(asCalls(literal), reference).empty()) {
-        state.SkipWithError("the forms do not give the reference's floats");
+    if (literal.used != bench::kFrameVertices || !ribbonref::firstDifference(asCalls(own), asCalls(literal)).empty()) {
+        state.SkipWithError("the renderer does not give the literal form's floats");
         return;
     }
     std::vector<double> ownUs, literalUs;

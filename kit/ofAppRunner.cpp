@@ -6,6 +6,7 @@
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <string>
@@ -18,11 +19,32 @@
 
 using kit::loop;
 
+namespace {
+
+// A heavy frame has the software OpenGL driver allocate and free some 40 MiB
+// of scratch memory (vertices, binned commands). By default glibc hands the
+// free top of the heap back to the kernel whenever more than 128 KiB is left
+// there, and the next frame faults every page of it in again: thousands of
+// faults a frame, which made the heaviest frame take twice as long or more.
+// Never trimming keeps the heap at its high-water mark instead. It also
+// fixes glibc's mmap threshold at its start value (or at what GLIBC_TUNABLES
+// sets), so that large blocks such as the frame buffers are still mapped and
+// unmapped as they come and go and do not fragment the heap. Under
+// AddressSanitizer mallopt does nothing: its allocator is its own.
+void keepDriverMemory() {
+#ifdef M_TRIM_THRESHOLD
+    mallopt(M_TRIM_THRESHOLD, -1);
+#endif
+}
+
+}  // namespace
+
 void ofSetupOpenGL(int w, int h, int screenMode) {
     if (loop().windowId != 0) {
         ofLog(OF_LOG_ERROR, "ofSetupOpenGL: the window is already open");
         return;
     }
+    keepDriverMemory();
     int argc = 1;
     char name[] = "ribbons";
     char* argv[] = {name, nullptr};

@@ -114,6 +114,11 @@ std::vector<Named> anglesNearQuarterTurns() {
     return out;
 }
 
+// Every turn in the geometry and the ribbon is one of these two: the double
+// nearest the true angle.
+static_assert(kHalfTurn == M_PI, "a half turn is the double nearest pi");
+static_assert(kQuarterTurn == M_PI_2, "a quarter turn is the double nearest pi / 2");
+
 TEST(PreparedSidePoint, AgreesWithSidePointBitForBit) {
     EXPECT_EQ(disagreements(kFinitePoints, kFiniteOffsets, anglesNearQuarterTurns()), 0);
 }

@@ -5,13 +5,14 @@
 // Tolerances: feedback positions within kFeedbackPixels of the reference
 // (Mesa transforms in float, here through the kit's perspective projection;
 // about 6e-5 px is seen), feedback colours within kFeedbackColour (they come
-// back exact); apitrace prints 7 significant digits, so traced values are
-// compared within a relative 1e-6.
+// back exact); the vertex arrays apitrace records are compared bit for bit,
+// the one colour it prints (7 significant digits) within a relative 1e-6.
 #include <FreeImage.h>
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "app/Mode9.h"
+#include "app/RibbonConstants.h"
 #include "geometry/JPath.h"
 #include "kit/ofAppRunner.h"
 #include "tests/support/Feedback.h"
@@ -103,7 +105,7 @@ protected:
         testsupport::useScreenProjection();
         ASSERT_EQ(mode.photo.width, 640) << "data/photos/0.png, run from the repository root";
         ASSERT_EQ(mode.photo.bpp, 32);
-        ASSERT_GE(mode.photo.height, 91);
+        ASSERT_GE(mode.photo.height, ribbon::kStrandCount);
     }
     std::vector<testsupport::FeedbackPrimitive> drawn() {
         return testsupport::captureFeedback([&] { mode.draw(); });
@@ -119,7 +121,7 @@ TEST_F(Mode9Draw, EmitsTheReferenceStreamOnRealGl) {
     const std::vector<JPoint> b = {{600, 400}, {560, 420}};
     setStrokes(mode, {a, {}, {{300, 300}}, b}, {630, 5, 6, 3});
     const Calls expected = ribbonref::frameCalls(mode.paths, mode.colorOffsets, literalPhoto(mode));
-    ASSERT_EQ(verticesOf(expected).size(), size_t(2 * 91 * (20 + 4)));
+    ASSERT_EQ(verticesOf(expected).size(), size_t(2 * ribbon::kStrandCount * (20 + 4)));
 
     const auto prims = drawn();
     const auto match = feedbackMatches(prims, expected, kitWindowOf);
@@ -146,7 +148,7 @@ TEST_F(Mode9Draw, FourTrimmedStrokesOnRealGl) {
                 asVector(spiral(50, 500, 350, 200)), asVector(spiral(50, 420, 280, 90))},
                {0, 639, 320, 10000});
     const Calls expected = ribbonref::frameCalls(mode.paths, mode.colorOffsets, literalPhoto(mode));
-    ASSERT_EQ(verticesOf(expected).size(), size_t(4 * 2 * 91 * 196));
+    ASSERT_EQ(verticesOf(expected).size(), size_t(4 * 2 * ribbon::kStrandCount * 196));
     const auto match = feedbackMatches(drawn(), expected, wide);
     EXPECT_TRUE(match);
     std::printf("[ info ] wide orthographic projection: %s\n", match.message());
@@ -280,7 +282,7 @@ TEST(Mode9BadPhoto, PhotosOfEveryDepthAndFewRowsDrawFromTheirRealBytes) {
         int width, height, bpp;
     };
     const Row rows[] = {
-        {"32-bit, 91 rows: drawn as the literal rule reads it", 20, 91, 4},
+        {"32-bit, a row per strand: drawn as the tests' literal ribbon reads it", 20, ribbon::kStrandCount, 4},
         {"24-bit", 20, 120, 3},
         {"8-bit grey", 20, 100, 1},
         {"32-bit, 10 rows", 20, 10, 4},
@@ -316,10 +318,10 @@ const std::vector<std::vector<JPoint>> kTracedStrokes = {
     {{200, 200}, {260, 240}, {330, 230}}, {}, {{300, 300}}, {{500, 300}, {460, 350}}};
 const std::vector<int> kTracedOffsets = {638, 1, 2, 40};
 
-// Run only as the child of RibbonTrace.OneLinesPrimitivePerStroke, under
-// apitrace: three frames between glPassThrough markers 1 to 4.
+// Run only as the child of RibbonTrace.LinesFromClientArraysASegmentPerDraw,
+// under apitrace: three frames between glPassThrough markers 1 to 4.
 TEST(RibbonTrace, DISABLED_TracedFrames) {
-    if (std::getenv(kProbeVariable) == nullptr) GTEST_SKIP() << "run by RibbonTrace.OneLinesPrimitivePerStroke";
+    if (std::getenv(kProbeVariable) == nullptr) GTEST_SKIP() << "run by RibbonTrace.LinesFromClientArraysASegmentPerDraw";
     testsupport::ensureGlWindow();
     testsupport::useScreenProjection();
     Mode9 mode;
@@ -338,6 +340,10 @@ TEST(RibbonTrace, DISABLED_TracedFrames) {
 struct TracedCall {
     std::string name;
     std::string args;
+    // Made by apitrace, not by the program: before each draw it records the
+    // client arrays the draw reads as pointer calls of its own, the bytes as
+    // blobs.
+    bool fake = false;
 };
 
 // The calls between glPassThrough(first) and glPassThrough(first + 1);
@@ -346,24 +352,28 @@ bool tracedBetween(const std::vector<std::string>& dump, int first, std::vector<
     calls.clear();
     const std::string open = "glPassThrough(token = " + std::to_string(first) + ")";
     const std::string close = "glPassThrough(token = " + std::to_string(first + 1) + ")";
+    const std::string fakeMark = " // fake";
     bool inside = false;
-    for (const std::string& line : dump) {
+    for (std::string line : dump) {
         const size_t space = line.find(' ');
         const size_t paren = line.find('(');
         if (space == std::string::npos || paren == std::string::npos || paren < space) continue;
+        const bool fake = line.size() >= fakeMark.size() &&
+                          line.compare(line.size() - fakeMark.size(), fakeMark.size(), fakeMark) == 0;
+        if (fake) line.resize(line.size() - fakeMark.size());
         const std::string call = line.substr(space + 1);
         if (call == open) {
             inside = true;
             continue;
         }
         if (inside && call == close) return true;
-        if (inside) calls.push_back({line.substr(space + 1, paren - space - 1), line.substr(paren)});
+        if (inside) calls.push_back({line.substr(space + 1, paren - space - 1), line.substr(paren), fake});
     }
     return false;
 }
 
 std::string fileText(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -371,9 +381,26 @@ std::string fileText(const std::string& path) {
 
 bool closeTo(float got, float want) { return std::fabs(double(got) - want) <= 1e-6 * std::fabs(want) + 1e-6; }
 
-TEST(RibbonTrace, OneLinesPrimitivePerStroke) {
+// The bytes of the blob a traced pointer call names, as written by apitrace
+// dump --blobs into dir; empty when there is none.
+std::string blobOf(const TracedCall& c, const std::string& dir) {
+    const std::string mark = "blob(\"";
+    const size_t at = c.args.find(mark);
+    if (at == std::string::npos) return "";
+    const size_t from = at + mark.size();
+    const size_t to = c.args.find('"', from);
+    return to == std::string::npos ? "" : fileText(dir + "/" + c.args.substr(from, to - from));
+}
+
+float floatAt(const std::string& bytes, size_t offset) {
+    float f;
+    std::memcpy(&f, bytes.data() + offset, sizeof f);
+    return f;
+}
+
+TEST(RibbonTrace, LinesFromClientArraysASegmentPerDraw) {
     if (std::system("command -v apitrace >/dev/null 2>&1") != 0) FAIL() << "apitrace is not installed";
-    TempWorkDir dir(false);  // a scratch place for the trace
+    TempWorkDir dir(false);  // a scratch place for the trace and its blobs
     ASSERT_TRUE(dir.ok());
     const std::string trace = dir.path() + "/frames.trace";
     char self[4096];
@@ -390,7 +417,10 @@ TEST(RibbonTrace, OneLinesPrimitivePerStroke) {
                                 self + "' --gtest_also_run_disabled_tests --gtest_filter=RibbonTrace.DISABLED_TracedFrames" +
                                 " >'" + trace + ".log' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << fileText(trace + ".log");
-    const std::string dumpCommand = "apitrace dump --color=never '" + trace + "' > '" + trace + ".txt' 2>/dev/null";
+    // --blobs writes each array the draws read into a file of the working
+    // directory.
+    const std::string dumpCommand = "cd '" + dir.path() + "' && apitrace dump --color=never --blobs '" + trace +
+                                    "' > '" + trace + ".txt' 2>/dev/null";
     ASSERT_EQ(std::system(dumpCommand.c_str()), 0);
     std::vector<std::string> dump;
     {
@@ -403,10 +433,15 @@ TEST(RibbonTrace, OneLinesPrimitivePerStroke) {
 
     // No stroke: no primitive, nor any GL call of the renderer's. Strokes of
     // 0 and 1 point add no GL call at all to that.
-    for (const TracedCall& c : bare) {
-        EXPECT_TRUE(c.name != "glBegin" && c.name != "glEnd" && c.name != "glVertex2f" && c.name != "glColor4f")
-            << c.name << c.args;
-    }
+    const auto ribbonCall = [](const TracedCall& c) {
+        for (const char* name : {"glBegin", "glEnd", "glVertex2f", "glColor4f", "glDrawArrays", "glMultiDrawArrays",
+                                 "glColorPointer", "glVertexPointer", "glEnableClientState", "glPushClientAttrib",
+                                 "glPopClientAttrib"}) {
+            if (c.name == name) return true;
+        }
+        return false;
+    };
+    for (const TracedCall& c : bare) EXPECT_FALSE(ribbonCall(c)) << c.name << c.args;
     ASSERT_EQ(fewPoints.size(), bare.size()) << (fewPoints.empty() ? "" : fewPoints[0].name + fewPoints[0].args);
     for (size_t k = 0; k < bare.size(); ++k) {
         EXPECT_EQ(fewPoints[k].name + fewPoints[k].args, bare[k].name + bare[k].args);
@@ -416,42 +451,90 @@ TEST(RibbonTrace, OneLinesPrimitivePerStroke) {
     Mode9 mode;
     ASSERT_EQ(mode.photo.width, 640) << "data/photos/0.png, run from the repository root";
     setStrokes(mode, kTracedStrokes, kTracedOffsets);
-    const Calls expected = ribbonref::frameCalls(mode.paths, mode.colorOffsets, literalPhoto(mode));
-    // Stroke 0 (3 points, 9 smoothed) and stroke 3 (2 points, 5 smoothed)
-    // only: one GL_LINES primitive each, colour before every vertex.
-    std::vector<TracedCall> shaped;
+    const std::vector<Call> v = verticesOf(ribbonref::frameCalls(mode.paths, mode.colorOffsets, literalPhoto(mode)));
+    // Stroke 0 (3 points, 9 smoothed, 8 segments) and stroke 3 (2 points, 5
+    // smoothed, 4 segments) only.
+    const size_t segmentVertices = 2 * ribbon::kStrandCount;
+    ASSERT_EQ(v.size(), segmentVertices * (8 + 4));
+    std::vector<TracedCall> own;
     for (const TracedCall& c : calls)
-        if (c.name == "glBegin" || c.name == "glEnd" || c.name == "glVertex2f" || c.name == "glColor4f")
-            shaped.push_back(c);
-    ASSERT_EQ(shaped.size(), 2 + 2 * 2 * 91 * 8 + 2 + 2 * 2 * 91 * 4);
-    EXPECT_EQ(calls.size() - shaped.size(), bare.size()) << "GL calls besides the ribbons' own";
-    const std::vector<Call> v = verticesOf(expected);
-    ASSERT_EQ(v.size(), size_t(2 * 91 * (8 + 4)));
+        if (ribbonCall(c) && !c.fake) own.push_back(c);
+    EXPECT_EQ(calls.size() - own.size(), bare.size() + 2 * (8 + 4)) << "GL calls besides the ribbons' own";
+
+    // Per stroke: the client arrays set up, one GL_LINES draw of a segment's
+    // vertices at a time, then the arrays as they were and the current
+    // colour the stroke's last vertex's, as glEnd would leave it. The data
+    // of every draw, as apitrace recorded it, is the reference's, bit for
+    // bit.
+    const std::string drawSegment = "glDrawArrays(mode = GL_LINES, first = 0, count = " +
+                                    std::to_string(segmentVertices) + ")";
     size_t i = 0;
     size_t vertex = 0;
-    for (int stroke = 0; stroke < 2; ++stroke) {
-        ASSERT_EQ(shaped[i].name + shaped[i].args, "glBegin(mode = GL_LINES)");
-        ++i;
-        const size_t count = 2 * 91 * (stroke == 0 ? 8 : 4);
-        for (size_t k = 0; k < count; ++k, ++vertex) {
-            float r, g, b, a, x, y;
-            ASSERT_EQ(shaped[i].name, "glColor4f");
-            ASSERT_EQ(std::sscanf(shaped[i].args.c_str(), "(red = %f, green = %f, blue = %f, alpha = %f)", &r, &g,
-                                  &b, &a),
-                      4);
-            ++i;
-            ASSERT_EQ(shaped[i].name, "glVertex2f");
-            ASSERT_EQ(std::sscanf(shaped[i].args.c_str(), "(x = %f, y = %f)", &x, &y), 2);
-            ++i;
-            const Call& want = v[vertex];
-            ASSERT_TRUE(closeTo(r, want.r) && closeTo(g, want.g) && closeTo(b, want.b) && closeTo(a, want.a) &&
-                        closeTo(x, want.x) && closeTo(y, want.y))
-                << "vertex " << vertex << ": traced " << shaped[i - 2].args << shaped[i - 1].args << ", expected "
-                << ribbonref::describe(want);
+    for (int segments : {8, 4}) {
+        SCOPED_TRACE(segments);
+        ASSERT_GE(own.size(), i + 3 + segments + 2);
+        EXPECT_EQ(own[i].name + own[i].args, "glPushClientAttrib(mask = GL_CLIENT_VERTEX_ARRAY_BIT)");
+        std::vector<std::string> enabled = {own[i + 1].name + own[i + 1].args, own[i + 2].name + own[i + 2].args};
+        std::sort(enabled.begin(), enabled.end());
+        EXPECT_EQ(enabled, (std::vector<std::string>{"glEnableClientState(array = GL_COLOR_ARRAY)",
+                                                     "glEnableClientState(array = GL_VERTEX_ARRAY)"}));
+        i += 3;
+        for (int j = 0; j < segments; ++j, ++i) {
+            ASSERT_EQ(own[i].name + own[i].args, drawSegment) << "segment " << j;
         }
-        ASSERT_EQ(shaped[i].name + shaped[i].args, "glEnd()");
+        EXPECT_EQ(own[i].name + own[i].args, "glPopClientAttrib()");
+        ++i;
+        vertex += segmentVertices * segments;
+        const Call& last = v[vertex - 1];
+        float r, g, b, a;
+        ASSERT_EQ(own[i].name, "glColor4f");
+        ASSERT_EQ(std::sscanf(own[i].args.c_str(), "(red = %f, green = %f, blue = %f, alpha = %f)", &r, &g, &b, &a),
+                  4);
+        EXPECT_TRUE(closeTo(r, last.r) && closeTo(g, last.g) && closeTo(b, last.b) && closeTo(a, last.a))
+            << own[i].args << ", expected " << ribbonref::describe(last);
         ++i;
     }
+    EXPECT_EQ(i, own.size()) << "calls after the last stroke";
+
+    // Before each draw apitrace records the colour and vertex arrays it
+    // reads (4 and 2 floats a vertex), each with its stride.
+    struct Array {
+        std::string bytes;
+        int size = 0, stride = 0;
+    };
+    const auto arrayOf = [&](const TracedCall& c) {
+        Array a;
+        char type[32] = {};
+        if (std::sscanf(c.args.c_str(), "(size = %d, type = %31[^,], stride = %d,", &a.size, type, &a.stride) == 3 &&
+            std::string(type) == "GL_FLOAT")
+            a.bytes = blobOf(c, dir.path());
+        return a;
+    };
+    Array colours, positions;
+    vertex = 0;
+    for (const TracedCall& c : calls) {
+        if (c.fake && c.name == "glColorPointer") colours = arrayOf(c);
+        if (c.fake && c.name == "glVertexPointer") positions = arrayOf(c);
+        if (c.name != "glDrawArrays") continue;
+        SCOPED_TRACE("the draw of vertex " + std::to_string(vertex) + " on");
+        ASSERT_EQ(colours.size, 4);
+        ASSERT_EQ(positions.size, 2);
+        ASSERT_GE(colours.bytes.size(), size_t(colours.stride) * (segmentVertices - 1) + 4 * sizeof(float));
+        ASSERT_GE(positions.bytes.size(), size_t(positions.stride) * (segmentVertices - 1) + 2 * sizeof(float));
+        for (size_t k = 0; k < segmentVertices; ++k, ++vertex) {
+            const size_t colour = colours.stride * k, position = positions.stride * k;
+            Call got{Call::Vertex};
+            got.r = floatAt(colours.bytes, colour);
+            got.g = floatAt(colours.bytes, colour + 4);
+            got.b = floatAt(colours.bytes, colour + 8);
+            got.a = floatAt(colours.bytes, colour + 12);
+            got.x = floatAt(positions.bytes, position);
+            got.y = floatAt(positions.bytes, position + 4);
+            ASSERT_EQ(ribbonref::firstDifference({got}, {v[vertex]}), "") << "vertex " << vertex;
+        }
+        colours = positions = Array();
+    }
+    EXPECT_EQ(vertex, v.size());
 }
 
 }  // namespace

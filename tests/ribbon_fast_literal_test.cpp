@@ -1,18 +1,18 @@
-// The two streams the benchmarks time: emitRibbon (shared segment ends, what
-// Mode9::draw runs) and the literal form of bench/RibbonLiteral.h (a JPoint,
-// operator+= and rotateZ per strand end). Both must give the literal
-// reference's calls bit for bit, on the benchmark's own heaviest frame and on
-// the strokes where a shortcut would most likely part from the literal
-// arithmetic. Nothing is compared within a tolerance.
+// emitRibbon, the stream Mode9::draw hands to OpenGL (segment ends shared by
+// their 91 strands), against the tests' literal form (a JPoint, operator+=
+// and rotateZ per strand end, the form the benchmarks time beside it): bit
+// for bit on the benchmark's own heaviest frame and on the strokes where a
+// shortcut would most likely part from the literal arithmetic. Nothing is
+// compared within a tolerance.
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <vector>
 
 #include "app/Ribbon.h"
+#include "app/RibbonConstants.h"
 #include "app/RibbonPalette.h"
 #include "bench/BenchWorkload.h"
-#include "bench/RibbonLiteral.h"
 #include "geometry/JPath.h"
 #include "kit/ofImage.h"
 #include "tests/support/RibbonReference.h"
@@ -23,8 +23,8 @@ namespace {
 using Calls = std::vector<ribbonref::Call>;
 using Points = std::deque<JPoint>;
 
-// Pixels of a photo in the only layout the literal forms read: 4 bytes per
-// pixel, 91 rows or more.
+// Pixels of a photo in the only layout the literal form reads: 4 bytes per
+// pixel, a row per strand or more.
 struct Rgba {
     const unsigned char* pixels;
     int width;
@@ -35,12 +35,6 @@ Calls own(const Points& p, int offset, const Rgba& photo) {
     const RibbonPalette palette(photo.pixels, photo.width, photo.height, 4);
     ribbonref::Recorder sink;
     emitRibbon(p, offset, palette, sink);
-    return sink.calls;
-}
-
-Calls literal(const Points& p, int offset, const Rgba& photo) {
-    ribbonref::Recorder sink;
-    bench::literalRibbon(p, offset, photo.pixels, photo.width, sink);
     return sink.calls;
 }
 
@@ -62,7 +56,7 @@ protected:
     }
     void SetUp() override {
         ASSERT_EQ(photo_->getBytesPerPixel(), 4) << "the benchmarks read data/photos/0.png as RGBA";
-        ASSERT_GE(photo_->height, 91);
+        ASSERT_GE(photo_->height, ribbon::kStrandCount);
     }
     static Rgba shipped() { return {photo_->getPixels(), photo_->width, photo_->height}; }
 
@@ -82,27 +76,24 @@ TEST_F(RibbonFastLiteral, TheBenchmarkFrameIsTheReferenceFrame) {
     const Calls expected =
         ribbonref::frameCalls(strokes, offsets, ribbonref::Photo{shipped().pixels, shipped().width});
     const std::vector<Points> prepared = bench::smoothedStrokes(strokes);
-    Calls ownFrame, literalFrame;
+    Calls ownFrame;
     for (size_t i = 0; i < prepared.size(); ++i) {
         const Calls o = own(prepared[i], offsets[i], shipped());
-        const Calls l = literal(prepared[i], offsets[i], shipped());
         ownFrame.insert(ownFrame.end(), o.begin(), o.end());
-        literalFrame.insert(literalFrame.end(), l.begin(), l.end());
     }
     EXPECT_EQ(expected.size(), bench::kFrameVertices + 2 * strokes.size()) << "not the heaviest frame";
     EXPECT_EQ(ribbonref::firstDifference(ownFrame, expected), "");
-    EXPECT_EQ(ribbonref::firstDifference(literalFrame, expected), "");
 }
 
-TEST_F(RibbonFastLiteral, BothFormsGiveTheReferenceStream) {
+TEST_F(RibbonFastLiteral, TheRenderersStreamIsTheLiteralOne) {
     // A made photo three columns wide: every segment's end 1 wraps or is one
     // column short of it, and neighbouring columns differ in every channel.
     std::vector<unsigned char> narrow;
-    for (int row = 0; row < 91; ++row)
+    for (int row = 0; row < ribbon::kStrandCount; ++row)
         for (int column = 0; column < 3; ++column)
             for (int channel = 0; channel < 4; ++channel)
                 narrow.push_back(static_cast<unsigned char>(row * 53 + column * 97 + channel * 29 + 1));
-    const Rgba three{narrow.data(), 3, 91};
+    const Rgba three{narrow.data(), 3, ribbon::kStrandCount};
 
     std::vector<JPoint> wobble;
     for (int i = 0; i < 50; ++i) wobble.push_back(bench::mouseAt(1000 + 3 * i));
@@ -131,9 +122,8 @@ TEST_F(RibbonFastLiteral, BothFormsGiveTheReferenceStream) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.note);
         const Calls expected = reference(row.points, row.offset, row.photo);
-        ASSERT_EQ(expected.size(), 2 + (row.points.size() - 1) * 2 * ribbonref::kStrands);
+        ASSERT_EQ(expected.size(), 2 + (row.points.size() - 1) * 2 * ribbon::kStrandCount);
         EXPECT_EQ(ribbonref::firstDifference(own(row.points, row.offset, row.photo), expected), "");
-        EXPECT_EQ(ribbonref::firstDifference(literal(row.points, row.offset, row.photo), expected), "");
     }
 }
 

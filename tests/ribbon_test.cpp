@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Ribbon.h"
+#include "app/RibbonConstants.h"
 #include "app/RibbonPalette.h"
 #include "tests/support/RibbonReference.h"
 #include "tests/support/RibbonSamples.h"
@@ -16,6 +17,7 @@
 namespace {
 
 using namespace ribbonsamples;
+using ribbon::kStrandCount;
 
 Calls emitted(const Points& p, int offset, const RibbonPalette& palette) {
     ribbonref::Recorder sink;
@@ -26,7 +28,7 @@ Calls emitted(const Points& p, int offset, const RibbonPalette& palette) {
 // ------------------------------------------- emitRibbon against the reference
 
 TEST(RibbonStream, MatchesTheLiteralReferenceBitForBit) {
-    const TestPhoto photo(64, 91, 4);
+    const TestPhoto photo(64, kStrandCount, 4);
     const ribbonref::Photo literal{photo.bytes.data(), photo.width};
 
     Points coincident = {{300, 300}, {300, 300}, {320, 310}, {340, 330}, {340, 330}, {360, 300}, {360, 300}};
@@ -65,7 +67,7 @@ TEST(RibbonStream, MatchesTheLiteralReferenceBitForBit) {
 }
 
 TEST(RibbonStream, MatchesTheReferenceOnRandomStrokes) {
-    const TestPhoto photo(97, 91, 4);
+    const TestPhoto photo(97, kStrandCount, 4);
     const ribbonref::Photo literal{photo.bytes.data(), photo.width};
     std::mt19937 random(20240611);
     std::uniform_real_distribution<float> coordinate(-200.0f, 1400.0f);
@@ -92,27 +94,31 @@ TEST(RibbonStream, MatchesTheReferenceOnRandomStrokes) {
 // ----------------------------------------- properties checked on their own
 
 TEST(RibbonStream, FewerThanTwoPointsEmitNothing) {
-    const TestPhoto photo(8, 91, 4);
+    const TestPhoto photo(8, kStrandCount, 4);
     EXPECT_TRUE(emitted({}, 0, photo.palette()).empty());
     EXPECT_TRUE(emitted({{4, 5}}, 3, photo.palette()).empty()) << "no empty begin/end pair either";
 }
 
 TEST(RibbonStream, ShapeOfTheStream) {
-    const TestPhoto photo(640, 91, 4);
+    const TestPhoto photo(640, kStrandCount, 4);
+    // The vertex counts are written out: the reference reads the same
+    // smoothing passes and strand rule as the renderer, so only counts like
+    // these notice those numbers change.
     struct Row {
         const char* note;
         Points points;
+        size_t vertices;
     };
     const Row rows[] = {
-        {"2 stroke points: 5 smoothed, 4 segments, 728 vertices", smoothed({{10, 10}, {60, 35}})},
-        {"50 stroke points: 197 smoothed, 196 segments", smoothed(std::vector<JPoint>(50, JPoint(3, 4)))},
-        {"two points that are not a smoothed stroke", {{0, 0}, {10, 0}}},
+        {"2 stroke points: 5 smoothed, 4 segments of 91 lines", smoothed({{10, 10}, {60, 35}}), 728},
+        {"50 stroke points: 197 smoothed, 196 segments", smoothed(std::vector<JPoint>(50, JPoint(3, 4))), 35672},
+        {"two points that are not a smoothed stroke", {{0, 0}, {10, 0}}, 182},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.note);
         const Calls calls = emitted(row.points, 0, photo.palette());
         const size_t n = row.points.size();
-        ASSERT_EQ(calls.size(), (n - 1) * 91 * 2 + 2) << "(n - 1) x 91 lines between one begin and one end";
+        ASSERT_EQ(calls.size(), row.vertices + 2) << "(n - 1) x 91 lines between one begin and one end";
         EXPECT_EQ(calls.front().kind, Call::Begin);
         EXPECT_EQ(calls.back().kind, Call::End);
         const std::vector<Call> v = verticesOf(calls);
@@ -120,7 +126,7 @@ TEST(RibbonStream, ShapeOfTheStream) {
         for (size_t j = 0; j + 1 < n; ++j) {
             // Alpha is j / n at both ends of every strand of segment j.
             const float alpha = float(double(j) / double(n));
-            for (int u = 0; u < 91; ++u) {
+            for (int u = 0; u < kStrandCount; ++u) {
                 for (int e = 0; e < 2; ++e) ASSERT_EQ(vertexAt(v, int(j), u, e).a, alpha) << j << " " << u;
             }
         }
@@ -129,7 +135,7 @@ TEST(RibbonStream, ShapeOfTheStream) {
 }
 
 TEST(RibbonStream, StrandsSpanTheWidthFactorAcrossTheHeading) {
-    const TestPhoto photo(640, 91, 4);
+    const TestPhoto photo(640, kStrandCount, 4);
     // A straight stroke to the right: heading 0, so each end is p + d (0, -1)
     // with d = f S / 2: strand 0 (S = -50) at y + 25 f, strand 90 at about
     // y - 24.5 f, on the vertical line through the point.
@@ -165,12 +171,12 @@ TEST(RibbonStream, StrandsSpanTheWidthFactorAcrossTheHeading) {
 }
 
 TEST(RibbonStream, CoincidentPointsStandOnTheVerticalLine) {
-    const TestPhoto photo(64, 91, 4);
+    const TestPhoto photo(64, kStrandCount, 4);
     // p2 = p3: the heading at p3 (segment 3's end 0, segment 2's end 1) is
     // atan2(0, 0) = 0.
     const Points p = {{10, 10}, {40, 70}, {80, 20}, {80, 20}, {130, 90}, {170, 95}};
     const std::vector<Call> v = verticesOf(emitted(p, 0, photo.palette()));
-    for (int u = 0; u < 91; ++u) {
+    for (int u = 0; u < kStrandCount; ++u) {
         SCOPED_TRACE(u);
         EXPECT_NEAR(vertexAt(v, 3, u, 0).x, 80.0f, 1e-4f);
         EXPECT_NEAR(vertexAt(v, 2, u, 1).x, 80.0f, 1e-4f);
@@ -179,11 +185,11 @@ TEST(RibbonStream, CoincidentPointsStandOnTheVerticalLine) {
 }
 
 TEST(RibbonStream, SegmentZeroEndsInSegmentOnesHeadingAndLaterSegmentsJoin) {
-    const TestPhoto photo(64, 91, 4);
+    const TestPhoto photo(64, kStrandCount, 4);
     const Points p = smoothed({{100, 100}, {160, 100}, {200, 160}, {210, 240}});
     const std::vector<Call> v = verticesOf(emitted(p, 0, photo.palette()));
     int differing = 0;
-    for (int u = 0; u < 91; ++u) {
+    for (int u = 0; u < kStrandCount; ++u) {
         const Call& a = vertexAt(v, 0, u, 1);
         const Call& b = vertexAt(v, 1, u, 0);
         if (a.x != b.x || a.y != b.y) ++differing;
@@ -199,7 +205,7 @@ TEST(RibbonStream, SegmentZeroEndsInSegmentOnesHeadingAndLaterSegmentsJoin) {
 }
 
 TEST(RibbonStream, ColoursComeFromRowUAndColumnsWrap) {
-    const TestPhoto photo(10, 91, 4);
+    const TestPhoto photo(10, kStrandCount, 4);
     const Points p = smoothed({{100, 100}, {130, 140}, {170, 150}});  // 9 points, 8 segments
     const int offset = 7;
     const std::vector<Call> v = verticesOf(emitted(p, offset, photo.palette()));
@@ -226,10 +232,10 @@ TEST(RibbonPalette, ReadsEachPixelWithThePhotosOwnDepth) {
         int row;  // the photo row expected to be read
     };
     const Row rows[] = {
-        {"32-bit: R, G, B of row U; alpha skipped", 5, 91, 4, 30, 3, 30},
-        {"32-bit, last strand, last column", 5, 91, 4, 90, 4, 90},
+        {"32-bit: R, G, B of row U; alpha skipped", 5, kStrandCount, 4, 30, 3, 30},
+        {"32-bit, last strand, last column", 5, kStrandCount, 4, kStrandCount - 1, 4, kStrandCount - 1},
         {"24-bit: packed R, G, B", 7, 95, 3, 44, 6, 44},
-        {"grey: r = g = b = the byte", 6, 91, 1, 12, 5, 12},
+        {"grey: r = g = b = the byte", 6, kStrandCount, 1, 12, 5, 12},
         {"10 rows: strands from 10 on read the top row", 4, 10, 4, 57, 2, 9},
         {"10 rows: strand 9 reads row 9", 4, 10, 4, 9, 1, 9},
         {"10 rows, 24-bit", 4, 10, 3, 90, 3, 9},
@@ -286,8 +292,8 @@ TEST(RibbonStream, PhotosOfOtherDepthsAndFewerRowsDrawAsTheirLiteralForm) {
         int width, height, bpp;
     };
     const Row rows[] = {
-        {"24-bit", 13, 91, 3}, {"grey", 13, 100, 1}, {"10 rows, 32-bit", 13, 10, 4},
-        {"10 rows, 24-bit", 13, 10, 3}, {"1 row, grey", 13, 1, 1}, {"one column", 1, 91, 4},
+        {"24-bit", 13, kStrandCount, 3}, {"grey", 13, 100, 1}, {"10 rows, 32-bit", 13, 10, 4},
+        {"10 rows, 24-bit", 13, 10, 3}, {"1 row, grey", 13, 1, 1}, {"one column", 1, kStrandCount, 4},
     };
     const Points p = smoothed({{100, 100}, {140, 130}, {150, 190}, {120, 230}});
     for (const Row& row : rows) {

@@ -36,7 +36,8 @@ export LP_NUM_THREADS=0
 # has freed, so after the first switch of the screen mode the frame buffers
 # and the rasterizer's scratch blocks come from the heap, which then grows by
 # fragmentation for a minute or more. A fixed threshold keeps large blocks
-# mapped and unmapped as they come and go.
+# mapped and unmapped as they come and go. (The kit's start-up fixes it as a
+# side effect of keeping the heap untrimmed; this holds whatever it does.)
 export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.mmap_threshold=131072"
 # AddressSanitizer keeps freed blocks in a quarantine (256 MiB by default)
 # before reusing them, and every frame frees the smoothed copies of the
@@ -55,7 +56,12 @@ if grep -qa __asan_init "${RIBBONS_BINARY:-}" 2>/dev/null; then
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=1:thread_local_quarantine_size_kb=64:allocator_release_to_os_interval_ms=0"
 else
     SANITIZED=no
-    WARMUP_CYCLES=1
+    # The kit never trims the heap (the driver's per-frame memory would be
+    # faulted in again every frame), so a reading at rest shows the most the
+    # frames have needed. The strokes of the second cycle, the first drawn in
+    # full screen after a return from the window, raise that once by about a
+    # frame buffer (5 MiB); over 11 cycles after that it did not move.
+    WARMUP_CYCLES=2
 fi
 
 # Wall time in microseconds.

@@ -8,6 +8,7 @@
 #include <deque>
 #include <vector>
 
+#include "app/RibbonConstants.h"
 #include "app/RibbonPalette.h"
 #include "geometry/JPath.h"
 #include "geometry/JPoint.h"
@@ -39,7 +40,7 @@ struct TestPhoto {
     // r = g = b.
     std::vector<unsigned char> asLiteralRgba() const {
         std::vector<unsigned char> out;
-        for (int u = 0; u < ribbonref::kStrands; ++u) {
+        for (int u = 0; u < ribbon::kStrandCount; ++u) {
             const int row = u < height ? u : height - 1;
             for (int column = 0; column < width; ++column) {
                 const unsigned char* px = &bytes[(size_t(row) * width + column) * bpp];
@@ -53,7 +54,7 @@ struct TestPhoto {
 
 inline Points smoothed(const std::vector<JPoint>& raw) {
     JPath path(raw);
-    path.smooth(2);
+    path.smooth(ribbon::kSmoothingPasses);
     return path.points;
 }
 
@@ -78,7 +79,7 @@ inline std::vector<Call> verticesOf(const Calls& calls) {
 
 // Vertex (segment j, strand u, end e) of a single ribbon's vertex list.
 inline const Call& vertexAt(const std::vector<Call>& v, int j, int u, int e) {
-    return v[size_t(j) * 2 * ribbonref::kStrands + size_t(u) * 2 + e];
+    return v[size_t(j) * 2 * ribbon::kStrandCount + size_t(u) * 2 + e];
 }
 
 }  // namespace ribbonsamples

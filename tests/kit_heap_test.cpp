@@ -1,0 +1,63 @@
+// The kit's start-up keeps the memory the software OpenGL driver needs for a
+// frame: once the heaviest frame has been drawn, drawing it again faults
+// (almost) no page in. With glibc's defaults the driver's scratch memory goes
+// back to the kernel after each frame and every frame faults thousands of
+// pages in again. The frame is the sketch's own, drawn by Mode9 in the tests'
+// real window and finished with glFinish, so that the driver's rasterizing
+// threads are done with it too.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+
+#include "app/Mode9.h"
+#include "bench/BenchWorkload.h"
+#include "tests/support/GlWindow.h"
+
+namespace {
+
+long minorFaults() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return use.ru_minflt;
+}
+
+// GCC says so with __SANITIZE_ADDRESS__, Clang through __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KIT_HEAP_TEST_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KIT_HEAP_TEST_SANITIZED 1
+#endif
+
+TEST(KitHeap, TheHeaviestFrameDrawnAgainFaultsNoPagesIn) {
+#ifdef KIT_HEAP_TEST_SANITIZED
+    GTEST_SKIP() << "AddressSanitizer's allocator is its own; the kit's setting is glibc's";
+#endif
+    testsupport::ensureGlWindow();
+    testsupport::useScreenProjection();
+    Mode9 mode;
+    ASSERT_NE(mode.photo.getPixels(), nullptr) << "data/photos/0.png, run from the repository root";
+    mode.paths = bench::worstCaseStrokes();
+    mode.colorOffsets = bench::worstCaseOffsets();
+    const auto frame = [&] {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        mode.draw();
+        glFinish();
+    };
+    // The first frames make the heap as large as a frame needs.
+    for (int i = 0; i < 3; ++i) frame();
+    constexpr int kFrames = 5;
+    const long before = minorFaults();
+    for (int i = 0; i < kFrames; ++i) frame();
+    const double perFrame = double(minorFaults() - before) / kFrames;
+    // A frame's smoothed copies and the driver's small blocks may still map
+    // a page now and then; a returned heap costs thousands.
+    EXPECT_LT(perFrame, 50.0);
+    std::printf("[ info ] %.1f minor page faults a frame\n", perFrame);
+}
+
+}  // namespace
