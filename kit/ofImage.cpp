@@ -4,17 +4,13 @@
 
 #include <FreeImage.h>
 
-#include <memory>
-
 #include "kit/ofFreeImage.h"
+#include "kit/ofImageFile.h"
 #include "kit/ofUtils.h"
 
 namespace {
 
-struct BitmapDeleter {
-    void operator()(FIBITMAP* dib) const { FreeImage_Unload(dib); }
-};
-using Bitmap = std::unique_ptr<FIBITMAP, BitmapDeleter>;
+using kit::Bitmap;
 
 // 32-bit and 8-bit grey pictures stay as they are; everything else,
 // 16 bits per channel, palettes and 1 or 4 bit pictures included, becomes
@@ -33,12 +29,7 @@ Bitmap toStandardDepth(Bitmap dib) {
 }  // namespace
 
 bool ofImage::loadImage(const std::string& name) {
-    kit::ensureFreeImage();
-    const std::string path = ofToDataPath(name);
-    const FREE_IMAGE_FORMAT format = kit::imageFormatFor(path);
-    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return false;
-
-    Bitmap dib(FreeImage_Load(format, path.c_str(), 0));
+    Bitmap dib = kit::loadImageFile(ofToDataPath(name)).bitmap;
     if (!dib) return false;
     dib = toStandardDepth(std::move(dib));
     if (!dib) return false;

@@ -12,9 +12,11 @@ public:
     int height = 0;
     int bpp = 0;
 
-    // Reads data/<name>. On failure returns false, says nothing and keeps the
-    // image as it was. 32-bit files stay RGBA, grey files stay one byte per
-    // pixel, every other kind becomes RGB.
+    // Reads data/<name> within the bounds of kit::loadImageFile (a regular
+    // file, a size cap, a pixel limit checked on the header). On failure
+    // returns false, says nothing and keeps the image as it was. 32-bit files
+    // stay RGBA, grey files stay one byte per pixel, every other kind becomes
+    // RGB.
     bool loadImage(const std::string& name);
 
     // Rows of width pixels back to back, the picture's bottom row first; each
