@@ -1,8 +1,10 @@
 // An image file read into memory with FreeImage.
 #pragma once
 
+#include <memory>
 #include <string>
-#include <vector>
+
+struct FIBITMAP;
 
 class ofImage {
 public:
@@ -28,5 +30,11 @@ public:
     int getBytesPerPixel() const { return bpp / 8; }
 
 private:
-    std::vector<unsigned char> pixels_;
+    struct BitmapDeleter {
+        void operator()(FIBITMAP* dib) const;
+    };
+    // FreeImage's own bitmap, its bytes rearranged in place into the layout
+    // getPixels promises, so that a picture is held once, not twice. It is no
+    // longer a bitmap FreeImage could use, only its storage.
+    std::unique_ptr<FIBITMAP, BitmapDeleter> pixels_;
 };
