@@ -7,8 +7,10 @@ namespace kit {
 
 // While one lives, whatever is written to file descriptors 1 and 2 goes to
 // /dev/null; both are flushed and put back when it ends. Process-wide: a line
-// another thread writes meanwhile is lost too, so keep the scope to the
-// library call. Where /dev/null cannot be opened nothing is redirected.
+// another thread writes meanwhile is lost too, and so is a sanitizer's report
+// of a fault inside the call (the exit status still shows it), so keep the
+// scope to the library call. Where /dev/null cannot be opened nothing is
+// redirected.
 class QuietOutput {
 public:
     QuietOutput();
