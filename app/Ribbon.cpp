@@ -1,5 +1,9 @@
 #include "app/Ribbon.h"
 
+#include <cmath>
+
+#include "geometry/Angles.h"
+
 namespace ribbon {
 
 const StrandTable& strands() {
@@ -15,27 +19,18 @@ const StrandTable& strands() {
 }
 
 End makeEnd(const JPoint& p, float heading, int k, int n, int column) {
-    End e;
-    e.px = p.x;
-    e.py = p.y;
     const float w = static_cast<float>(kWidthScale * std::pow(n - k, 2));
-    e.factor = std::fmax(kSmallestWidthFactor, w);
-    e.turn = static_cast<float>(heading - kQuarterTurn);
-    const float thetaA = e.turn;
-    const float thetaB = static_cast<float>(kHalfTurn + e.turn);
-    e.cosA = std::cos(static_cast<double>(thetaA));
-    e.sinA = std::sin(static_cast<double>(thetaA));
-    e.cosB = std::cos(static_cast<double>(thetaB));
-    e.sinB = std::sin(static_cast<double>(thetaB));
-    e.column = column;
-    return e;
+    const PreparedTurn turn(static_cast<float>(heading - kQuarterTurn));
+    return End{p, std::fmax(kSmallestWidthFactor, w), turn, column};
 }
 
 void placeAll(const End& e, const RibbonPalette& palette, PlacedEnd& out) {
     const StrandTable& t = strands();
     for (int u = 0; u < t.count; ++u) {
         RibbonVertex& v = out.v[u];
-        place(e, t.halfOffset[u], v.x, v.y);
+        const JPoint q = sidePoint(e.p, static_cast<float>(e.factor * t.halfOffset[u]), e.turn);
+        v.x = q.x;
+        v.y = q.y;
         const RibbonColour c = palette.at(u, e.column);
         v.r = c.r;
         v.g = c.g;

@@ -2,6 +2,7 @@
 #include "geometry/JPath.h"
 
 #include <cstddef>
+#include <utility>
 
 JPath::JPath() { init(); }
 
@@ -10,17 +11,12 @@ JPath::JPath(const std::vector<JPoint>& source) {
     for (const JPoint& p : source) points.push_back(p);
 }
 
-JPath::JPath(std::deque<JPoint> source) {
-    init();
-    for (const JPoint& p : source) points.push_back(p);
-}
+JPath::JPath(std::deque<JPoint> source) : points(std::move(source)) { init(); }
 
 JPath::JPath(const JPath* other) {
     init();
     for (const JPoint& p : other->points) points.push_back(p);
 }
-
-JPath::~JPath() {}
 
 void JPath::init() {
     width = 1.5f;

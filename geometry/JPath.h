@@ -14,20 +14,19 @@ public:
     // --- data ---
     float width;                // base width of the drawn stroke
     std::deque<JPoint> points;  // drawing order: the front is the stroke's start
-    bool filled;                // the stroke renderer fills the ribbon body
+    bool filled;                // the stroke renderer fills the band body
     bool outlined;              // the stroke renderer draws the closed outline
     float widthFactor;          // multiplies width in width mode 0
     int widthMode;              // the stroke renderer's half-width rule: 0, 1 or other
 
     // --- construction ---
-    // Every constructor starts from the default settings; copying (the
-    // implicit copy constructor and assignment) carries the source's.
+    // Every constructor starts from the default settings; copying and moving
+    // (the implicit constructors and assignments) carry the source's.
     JPath();
     explicit JPath(const std::vector<JPoint>& source);
-    explicit JPath(std::deque<JPoint> source);
+    explicit JPath(std::deque<JPoint> source);  // takes the deque over: pass an rvalue to copy nothing
     // Takes the other path's points but not its settings.
     explicit JPath(const JPath* other);
-    ~JPath();
     void init();  // the default settings; the points stay
 
     // --- editing and smoothing ---

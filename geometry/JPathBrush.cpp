@@ -7,21 +7,16 @@
 #include <cmath>
 #include <vector>
 
+#include "geometry/Angles.h"
 #include "geometry/JPath.h"
 #include "geometry/PathSides.h"
 #include "kit/ofGraphics.h"
-
-namespace {
-
-constexpr float kHalfTurn = 3.1415927f;
-
-}  // namespace
 
 SidePair sidePair(const JPoint& p, float h, float angle) {
     SidePair s;
     s.first = sidePoint(p, h, angle);
     s.second = s.first;
-    s.second.rotateZ(kHalfTurn, p);
+    s.second.rotateZ(static_cast<float>(kHalfTurn), p);
     return s;
 }
 

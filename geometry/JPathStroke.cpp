@@ -1,5 +1,5 @@
 // The width-mode stroke (filled body and closed rim) and the constant-width
-// outline. The numbers come from PathRibbon and PathOutline; this file only
+// outline. The numbers come from PathBand and PathOutline; this file only
 // emits them, with whatever colour and line state are current.
 #include <GL/gl.h>
 
@@ -7,7 +7,7 @@
 
 #include "geometry/JPath.h"
 #include "geometry/PathOutline.h"
-#include "geometry/PathRibbon.h"
+#include "geometry/PathBand.h"
 #include "kit/ofGraphics.h"
 
 void JPath::draw(int bezierSteps, bool useBezier) const {
@@ -20,9 +20,9 @@ void JPath::draw(int bezierSteps, bool useBezier) const {
     // The samples are the curve's, or the path's own points read in place.
     JPath curve;
     if (useBezier) curve.addBezier(points[0], points[1], points[2], points[3], bezierSteps);
-    RibbonSides sides = ribbonSides(useBezier ? curve.points : points);
+    BandSides sides = bandSides(useBezier ? curve.points : points);
     // The path's own count, also when the samples come from the curve.
-    placeRibbonSides(sides, count, width, widthFactor, widthMode);
+    placeBandSides(sides, count, width, widthFactor, widthMode);
 
     const std::size_t n = sides.centre.size();
     if (filled) {

@@ -20,9 +20,7 @@ public:
     explicit JPoint(float v);  // (v, v, v); explicit so that a float never turns into a point unasked
     JPoint(float x, float y);  // z = 0
     JPoint(float x, float y, float z);
-    JPoint(const JPoint&) = default;
-    JPoint& operator=(const JPoint&) = default;
-    ~JPoint() {}
+    // Copied member-wise and trivially: no user-written copy, move or destructor.
 
     // --- setters ---
     void set(const JPoint& p);

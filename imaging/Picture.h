@@ -62,8 +62,11 @@ public:
 
     // Builds the image from w x h pixels of the caller's buffer (rows back to
     // back in getPixels' order, bottom row first; grey for any type but 1 and 2).
-    // swapRedBlue reads the buffer as blue-green-red; the buffer must be
-    // writable, and holds its original bytes again when the call returns.
+    // With swapRedBlue the colour bytes are read in getPixels' order, red
+    // first (red-green-blue, then alpha for type 2); without it in the
+    // bitmap's own, blue first. The swap is made in the buffer and undone, so
+    // the buffer must be writable and holds its original bytes again when the
+    // call returns.
     void setFromPixels(unsigned char* data, int w, int h, int type, bool swapRedBlue);
 
     // Replaces this image by a copy of the other's bitmap; nothing happens

@@ -15,8 +15,7 @@ const float kPi = 3.1415927f;
 
 // Lattice coordinates are handled as unsigned 32-bit words: the hash and the
 // neighbour steps are defined to wrap around, which signed arithmetic would not be.
-float hashLattice(std::uint32_t x, std::uint32_t y)
-{
+float hashLattice(std::uint32_t x, std::uint32_t y) {
     std::uint32_t n = x + 57u * y + static_cast<std::uint32_t>(noiseSeed);
     n ^= n << 13;
     const std::uint32_t t = (n * (n * n * 15731u + 789221u) + 1376312589u) & 0x7FFFFFFFu;
@@ -24,13 +23,11 @@ float hashLattice(std::uint32_t x, std::uint32_t y)
 }
 
 // Adds into a running total that is kept as a float after every step.
-float addRounded(float total, float term)
-{
+float addRounded(float total, float term) {
     return static_cast<float>(static_cast<double>(total) + static_cast<double>(term));
 }
 
-float smoothLattice(std::uint32_t x, std::uint32_t y)
-{
+float smoothLattice(std::uint32_t x, std::uint32_t y) {
     float corners = hashLattice(x - 1u, y - 1u);
     corners = addRounded(corners, hashLattice(x + 1u, y - 1u));
     corners = addRounded(corners, hashLattice(x - 1u, y + 1u));
@@ -55,14 +52,12 @@ struct LatticeSplit {
 // Truncation toward zero without the undefined float-to-int conversion of values
 // beyond the int range: those wrap modulo 2^32, matching the lattice's own
 // wrap-around. NaN and infinities give cell 0 and a NaN fraction.
-LatticeSplit splitCoordinate(float v)
-{
+LatticeSplit splitCoordinate(float v) {
     const float whole = std::trunc(v);
     LatticeSplit split{0u, v - whole};
     if (std::isfinite(whole)) {
         double wrapped = std::fmod(static_cast<double>(whole), 4294967296.0);
-        if (wrapped < 0.0)
-            wrapped += 4294967296.0;
+        if (wrapped < 0.0) wrapped += 4294967296.0;
         split.cell = static_cast<std::uint32_t>(wrapped);
     }
     return split;
@@ -71,23 +66,19 @@ LatticeSplit splitCoordinate(float v)
 // The low 8 bits of value truncated toward zero, so channels wrap instead of
 // saturating. Values no 64-bit integer holds, and NaN, give 0 rather than an
 // undefined conversion.
-std::uint32_t channelByte(double value)
-{
-    if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0))
-        return 0u;
+std::uint32_t channelByte(double value) {
+    if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0)) return 0u;
     const auto truncated = static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
     return static_cast<std::uint32_t>(truncated & 0xFFu);
 }
 
-std::uint32_t packPixel(std::uint32_t red, std::uint32_t green, std::uint32_t blue)
-{
+std::uint32_t packPixel(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
     return 0xFF000000u | (red << 16) | (green << 8) | blue;
 }
 
 // Sum of octaves of the field at one pixel. Frequency is kept in double: as a power
 // of two it stays exact and cannot overflow for any octave count an image can use.
-float octaveTotal(unsigned column, unsigned row, float persistence, int octaves, float zoom)
-{
+float octaveTotal(unsigned column, unsigned row, float persistence, int octaves, float zoom) {
     const double x = static_cast<float>(column);
     const double y = static_cast<float>(row);
     float total = 0.0f;
@@ -106,25 +97,21 @@ float octaveTotal(unsigned column, unsigned row, float persistence, int octaves,
 
 }  // namespace
 
-float noise(int x, int y)
-{
+float noise(int x, int y) {
     return hashLattice(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
 }
 
-float smoothNoise(int x, int y)
-{
+float smoothNoise(int x, int y) {
     return smoothLattice(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
 }
 
-float cosineInterpolate(float a, float b, float t)
-{
+float cosineInterpolate(float a, float b, float t) {
     const float angle = static_cast<float>(static_cast<double>(t) * kPi);
     const float f = static_cast<float>((1.0 - static_cast<double>(std::cos(angle))) * 0.5);
     return static_cast<float>(static_cast<double>(a) * (1.0 - f) + static_cast<double>(b) * f);
 }
 
-float interpolatedNoise(float x, float y)
-{
+float interpolatedNoise(float x, float y) {
     const LatticeSplit sx = splitCoordinate(x);
     const LatticeSplit sy = splitCoordinate(y);
     const float s00 = smoothLattice(sx.cell, sy.cell);
@@ -136,15 +123,12 @@ float interpolatedNoise(float x, float y)
     return cosineInterpolate(nearRow, farRow, sy.fraction);
 }
 
-void fillNoiseImage(std::uint32_t* destination, float persistence, int octaves,
-                    unsigned width, unsigned height, float red, float green,
-                    float blue, int seed, float zoom)
-{
+void fillNoiseImage(std::uint32_t* destination, float persistence, int octaves, unsigned width,
+                    unsigned height, float red, float green, float blue, int seed, float zoom) {
     noiseSeed = seed;
     for (unsigned i = 0; i < height; ++i) {
         for (unsigned j = 0; j < width; ++j) {
-            const double lifted =
-                static_cast<double>(octaveTotal(j, i, persistence, octaves, zoom)) + 1.0;
+            const double lifted = static_cast<double>(octaveTotal(j, i, persistence, octaves, zoom)) + 1.0;
             destination[static_cast<std::size_t>(i) * width + j] =
                 packPixel(channelByte(static_cast<double>(red) * lifted * 127.5),
                           channelByte(static_cast<double>(green) * lifted * 127.5),
@@ -153,11 +137,8 @@ void fillNoiseImage(std::uint32_t* destination, float persistence, int octaves,
     }
 }
 
-void fillNoiseImageNormalized(std::uint32_t* destination, float persistence,
-                              int octaves, unsigned width, unsigned height,
-                              float red, float green, float blue, int seed,
-                              float zoom)
-{
+void fillNoiseImageNormalized(std::uint32_t* destination, float persistence, int octaves, unsigned width,
+                              unsigned height, float red, float green, float blue, int seed, float zoom) {
     noiseSeed = seed;
     const std::size_t count = static_cast<std::size_t>(width) * height;
     std::vector<float> totals(count);
@@ -169,21 +150,17 @@ void fillNoiseImageNormalized(std::uint32_t* destination, float persistence,
         for (unsigned j = 0; j < width; ++j) {
             const float total = octaveTotal(j, i, persistence, octaves, zoom);
             totals[static_cast<std::size_t>(i) * width + j] = total;
-            if (total < minimum)
-                minimum = total;
-            if (total > maximum)
-                maximum = total;
+            if (total < minimum) minimum = total;
+            if (total > maximum) maximum = total;
         }
     }
 
     float largest = red > green ? red : green;
-    if (blue > largest)
-        largest = blue;
+    if (blue > largest) largest = blue;
 
     // An empty range or an all-zero colour would divide by zero below.
     if (maximum == minimum || largest == 0.0f) {
-        for (std::size_t k = 0; k < count; ++k)
-            destination[k] = 0xFF000000u;
+        for (std::size_t k = 0; k < count; ++k) destination[k] = 0xFF000000u;
         return;
     }
 
@@ -193,13 +170,12 @@ void fillNoiseImageNormalized(std::uint32_t* destination, float persistence,
     const double span = static_cast<double>(maximum) - minimum;
     for (std::size_t k = 0; k < count; ++k) {
         const double q = static_cast<float>((static_cast<double>(totals[k]) - minimum) / span);
-        destination[k] = packPixel(channelByte(r * q * 255.0f), channelByte(g * q * 255.0f),
-                                   channelByte(b * q * 255.0f));
+        destination[k] =
+            packPixel(channelByte(r * q * 255.0f), channelByte(g * q * 255.0f), channelByte(b * q * 255.0f));
     }
 }
 
-float noiseSum(float x, float y)
-{
+float noiseSum(float x, float y) {
     float sum = 0.0f;
     for (int i = 0; i < 10; ++i) {
         const double frequency = static_cast<float>(2 * i);

@@ -32,18 +32,15 @@ float interpolatedNoise(float x, float y);
 // 1, p, p^2, ...; x grows with the column, y with the row, both divided by zoom.
 // Channel = low 8 bits of factor x (total + 1) x 127.5 truncated toward zero, so
 // values outside 0..255 wrap. Alpha is always 0xFF. Sets noiseSeed to seed.
-void fillNoiseImage(std::uint32_t* destination, float persistence, int octaves,
-                    unsigned width, unsigned height, float red, float green,
-                    float blue, int seed, float zoom);
+void fillNoiseImage(std::uint32_t* destination, float persistence, int octaves, unsigned width,
+                    unsigned height, float red, float green, float blue, int seed, float zoom);
 
 // Same totals as fillNoiseImage, mapped from the range [min(0, totals),
 // max(0, totals)] onto 0..255, with the factors scaled so the largest is 1. When that
 // range is empty (every total 0) or the largest factor is 0, every pixel is opaque
 // black (0xFF000000). Sets noiseSeed to seed.
-void fillNoiseImageNormalized(std::uint32_t* destination, float persistence,
-                              int octaves, unsigned width, unsigned height,
-                              float red, float green, float blue, int seed,
-                              float zoom);
+void fillNoiseImageNormalized(std::uint32_t* destination, float persistence, int octaves, unsigned width,
+                              unsigned height, float red, float green, float blue, int seed, float zoom);
 
 // Sum of the field at (x, y) x 0, 2, 4, ..., 18, all terms of weight 1; the first
 // term is the field at the origin whatever x and y are.

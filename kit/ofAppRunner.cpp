@@ -1,28 +1,20 @@
-// Window, full screen and frame pacing over freeglut.
+// The kit's public window functions over freeglut: opening the window,
+// handing the application to the main loop, the frame rate, full-screen
+// requests, the window and screen sizes and the kit's clock. The loop's steps,
+// and what starts them, are in ofLoop.cpp.
 #include "kit/ofAppRunner.h"
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <string>
 
-#include "kit/ofBaseApp.h"
+#include "kit/detail/ofGlDriver.h"
+#include "kit/detail/ofLoopState.h"
 #include "kit/ofConstants.h"
-#include "kit/ofGlDriver.h"
 #include "kit/ofLog.h"
 #include "kit/ofLoop.h"
-#include "kit/ofLoopState.h"
-
-namespace kit {
-
-LoopState& loop() {
-    static LoopState state;
-    return state;
-}
-
-}  // namespace kit
 
 using kit::loop;
 
@@ -55,60 +47,12 @@ void ofSetupOpenGL(int w, int h, int screenMode) {
     if (screenMode == OF_FULLSCREEN) loop().fullscreenPending = true;
 }
 
-namespace {
-
-void runExitHandler() {
-    ofBaseApp* app = loop().app;
-    if (app == nullptr) return;
-    loop().app = nullptr;
-    app->exit();
-    delete app;
-}
-
-}  // namespace
-
-void kitStartApp(ofBaseApp* app) {
-    if (loop().windowId == 0) {
-        ofLog(OF_LOG_FATAL_ERROR, "ofRunApp: call ofSetupOpenGL first, the application needs a window");
-        std::exit(1);
-    }
-    if (app == nullptr) {
-        ofLog(OF_LOG_FATAL_ERROR, "ofRunApp: no application given");
-        std::exit(1);
-    }
-    loop().app = app;
-    std::atexit(runExitHandler);
-
-    glutDisplayFunc(kitDisplay);
-    glutIdleFunc(kitIdle);
-    glutReshapeFunc(kitReshape);
-    glutMouseFunc(kitMouse);
-    glutMotionFunc(kitMotion);
-    glutPassiveMotionFunc(kitPassiveMotion);
-    glutKeyboardFunc(kitKeyboard);
-    glutKeyboardUpFunc(kitKeyboardUp);
-    glutSpecialFunc(kitSpecial);
-    glutSpecialUpFunc(kitSpecialUp);
-
-    std::srand(static_cast<unsigned>(std::time(nullptr)) ^
-               static_cast<unsigned>(kit::Clock::now().time_since_epoch().count()));
-    loop().start = kit::Clock::now();
-
-    app->setup();
-    app->update();
-    loop().lastUpdate = kit::Clock::now();
-}
-
 void ofRunApp(ofBaseApp* app) {
     kitStartApp(app);
     glutMainLoop();
     // glutMainLoop only returns when the window system has gone away.
     std::exit(0);
 }
-
-ofBaseApp* kitCurrentApp() { return loop().app; }
-
-bool kitFrameDisplayed() { return loop().frameDisplayed; }
 
 void ofSetFrameRate(int targetRate) {
     loop().periodMillis = targetRate < 1 ? 0 : 1000 / targetRate;

@@ -1,17 +1,20 @@
 // One static callback per GLUT event: each translates what GLUT reports and
-// forwards it to the application.
+// forwards it to the application. At the end, kitStartApp, which registers
+// them and starts the application.
 #include "kit/ofLoop.h"
 
 #include <GL/freeglut.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 
+#include "kit/detail/ofLoopState.h"
+#include "kit/detail/ofScreenMode.h"
 #include "kit/ofBaseApp.h"
 #include "kit/ofConstants.h"
 #include "kit/ofGraphics.h"
-#include "kit/ofLoopState.h"
-#include "kit/ofScreenMode.h"
+#include "kit/ofLog.h"
 
 using kit::loop;
 
@@ -70,8 +73,6 @@ ofBaseApp* inputTarget(int x, int y) {
     return s.app;
 }
 
-int heldButton = 0;
-
 // freeglut reports each notch of a mouse wheel through the mouse callback as a
 // press and a release of a button: 3 and 4 up and down, 5 and 6 left and right
 // (X's buttons 4 to 7). Buttons from 7 on (X's 8 on, a mouse's side buttons)
@@ -87,7 +88,7 @@ void kitMouse(int button, int state, int x, int y) {
     ofBaseApp* app = inputTarget(x, y);
     if (app == nullptr) return;
     if (state == GLUT_DOWN) {
-        heldButton = button;
+        loop().heldButton = button;
         app->mousePressed(x, y, button);
     } else {
         app->mouseReleased(x, y, button);
@@ -96,7 +97,7 @@ void kitMouse(int button, int state, int x, int y) {
 }
 
 void kitMotion(int x, int y) {
-    if (ofBaseApp* app = inputTarget(x, y)) app->mouseDragged(x, y, heldButton);
+    if (ofBaseApp* app = inputTarget(x, y)) app->mouseDragged(x, y, loop().heldButton);
 }
 
 void kitPassiveMotion(int x, int y) {
@@ -127,3 +128,54 @@ void kitKeyboardUp(unsigned char key, int, int) { keyUp(kitKeyFromGlut(key)); }
 void kitSpecial(int key, int, int) { keyDown(kitKeyFromGlutSpecial(key)); }
 
 void kitSpecialUp(int key, int, int) { keyUp(kitKeyFromGlutSpecial(key)); }
+
+namespace {
+
+void runExitHandler() {
+    ofBaseApp* app = loop().app;
+    if (app == nullptr) return;
+    loop().app = nullptr;
+    app->exit();
+    delete app;
+}
+
+void registerCallbacks() {
+    glutDisplayFunc(kitDisplay);
+    glutIdleFunc(kitIdle);
+    glutReshapeFunc(kitReshape);
+    glutMouseFunc(kitMouse);
+    glutMotionFunc(kitMotion);
+    glutPassiveMotionFunc(kitPassiveMotion);
+    glutKeyboardFunc(kitKeyboard);
+    glutKeyboardUpFunc(kitKeyboardUp);
+    glutSpecialFunc(kitSpecial);
+    glutSpecialUpFunc(kitSpecialUp);
+}
+
+}  // namespace
+
+void kitStartApp(ofBaseApp* app) {
+    if (loop().windowId == 0) {
+        ofLog(OF_LOG_FATAL_ERROR, "ofRunApp: call ofSetupOpenGL first, the application needs a window");
+        std::exit(1);
+    }
+    if (app == nullptr) {
+        ofLog(OF_LOG_FATAL_ERROR, "ofRunApp: no application given");
+        std::exit(1);
+    }
+    loop().app = app;
+    std::atexit(runExitHandler);
+    registerCallbacks();
+
+    std::srand(static_cast<unsigned>(std::time(nullptr)) ^
+               static_cast<unsigned>(kit::Clock::now().time_since_epoch().count()));
+    loop().start = kit::Clock::now();
+
+    app->setup();
+    app->update();
+    loop().lastUpdate = kit::Clock::now();
+}
+
+ofBaseApp* kitCurrentApp() { return loop().app; }
+
+bool kitFrameDisplayed() { return loop().frameDisplayed; }

@@ -1,8 +1,9 @@
 // The loop's steps and the window system's callbacks, one function each.
 //
-// ofRunApp registers them with GLUT. They are public so that tests can drive a
-// real application through the same code the window system calls, without
-// entering glutMainLoop: kitStartApp does everything ofRunApp does but that.
+// kitStartApp registers them with GLUT and starts the application; ofRunApp
+// calls it, then enters glutMainLoop. They are public so that tests can drive
+// a real application through the same code the window system calls, without
+// entering glutMainLoop.
 #pragma once
 
 class ofBaseApp;

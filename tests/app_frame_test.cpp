@@ -8,7 +8,8 @@
 
 #include <GL/freeglut.h>
 
-#include <cstdio>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -23,6 +24,8 @@
 #include "kit/ofAppRunner.h"
 #include "kit/ofGraphics.h"
 #include "kit/ofLoop.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/GlWindow.h"
 #include "tests/support/JPointPrinter.h"
 #include "tests/support/KitApp.h"
 
@@ -60,7 +63,9 @@ public:
     std::vector<std::string> take() { return testsupport::takeCalls(calls); }
 };
 
+using testsupport::expectChild;
 using testsupport::startKitApp;
+using testsupport::tell;
 
 // Puts a recorder where set-up put its Mode9 (currentMode stays 0).
 RecordingMode* replaceMode(testApp* app) {
@@ -114,14 +119,13 @@ void startUp() {
     s << ", after it " << ofIsFullscreen();
     kitDisplay();
     s << ", after the second " << ofIsFullscreen() << ";\n";
-    std::fputs(s.str().c_str(), stderr);
+    tell(s.str());
     std::exit(0);
 }
 
 TEST(FrameDeathTest, SetUpAndTheFirstUpdate) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The update that follows set-up records (0, 0): no mouse event yet.
-    EXPECT_EXIT(startUp(), testing::ExitedWithCode(0),
+    expectChild(startUp, 0,
                 HasSubstr("modes 1, Mode9 1, currentMode 0, ready 1, mouseDown 0, currentApp is the app 1;\n"
                           "recent: (0, 0, 0);\n"
                           "blend 1 1 1, smoothing 1, background 0 0 0;\n"
@@ -131,11 +135,11 @@ TEST(FrameDeathTest, SetUpAndTheFirstUpdate) {
 void pressBeforeTheFirstFrame() {
     testApp* app = startKitApp(new testApp());
     RecordingMode* mode = replaceMode(app);
-    std::string seen;
+    testsupport::ChildReport seen;
     const auto report = [&](const char* when) {
-        seen += std::string(when) + ": mode saw " + describe(mode->take()) + ", mouseDown " +
-                std::to_string(app->mouseDown) + ", mouse " + std::to_string(app->mouseX) + ", " +
-                std::to_string(app->mouseY) + ";\n";
+        seen.add(std::string(when) + ": mode saw " + describe(mode->take()) + ", mouseDown " +
+                 std::to_string(app->mouseDown) + ", mouse " + std::to_string(app->mouseX) + ", " +
+                 std::to_string(app->mouseY));
     };
     kitMouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 10, 20);
     kitMotion(30, 40);
@@ -145,13 +149,11 @@ void pressBeforeTheFirstFrame() {
     kitMotion(50, 60);
     kitMouse(GLUT_LEFT_BUTTON, GLUT_UP, 50, 60);
     report("after the frame");
-    std::fputs(seen.c_str(), stderr);
-    std::exit(0);
+    seen.endChild();
 }
 
 TEST(FrameDeathTest, PressBeforeTheFirstFrameNeverReachesTheMode) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(pressBeforeTheFirstFrame(), testing::ExitedWithCode(0),
+    expectChild(pressBeforeTheFirstFrame, 0,
                 HasSubstr("before the frame: mode saw [], mouseDown 0, mouse 0, 0;\n"
                           "after the frame: mode saw [], mouseDown 0, mouse 50, 60;\n"));
 }
@@ -161,17 +163,14 @@ TEST(FrameDeathTest, PressBeforeTheFirstFrameNeverReachesTheMode) {
 class TellingApp : public testApp {
 public:
     void keyPressed(int key) override {
-        std::fputs(("[key " + std::to_string(key) + "]").c_str(), stderr);
+        tell("[key " + std::to_string(key) + "]");
         testApp::keyPressed(key);
     }
     void exit() override {
         auto* mode = static_cast<RecordingMode*>(modes[0]);
-        std::fputs(("[exit: mode saw " + describe(mode->take()) + ", mouseDown " + std::to_string(mouseDown) +
-                    "]")
-                       .c_str(),
-                   stderr);
+        tell("[exit: mode saw " + describe(mode->take()) + ", mouseDown " + std::to_string(mouseDown) + "]");
     }
-    ~TellingApp() override { std::fputs("[deleted]", stderr); }
+    ~TellingApp() override { tell("[deleted]"); }
 };
 
 void escWhileDragging() {
@@ -181,15 +180,55 @@ void escWhileDragging() {
     kitMouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 3, 4);
     mode->take();
     kitKeyboard(27, 3, 4);
-    std::fputs("[Esc returned]", stderr);
+    tell("[Esc returned]");
     std::exit(3);
 }
 
 TEST(FrameDeathTest, EscEndsTheProcessWithoutTouchingTheMode) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(escWhileDragging(), testing::ExitedWithCode(0),
+    expectChild(escWhileDragging, 0,
                 testing::AllOf(HasSubstr("[key 27][exit: mode saw [], mouseDown 1][deleted]"),
                                testing::Not(HasSubstr("returned"))));
+}
+
+// The sketch as it starts: its set-up asks for 60 frames a second, which the
+// kit turns into 16 ms (1000/60 truncated) between updates. Started without
+// startKitApp, which lifts the limit for the other cases. As in the kit's own
+// test, every gap is at least the period and one of a few comes within half a
+// millisecond of it, which neither 17 ms nor 16.67 ms would.
+class TimedApp : public testApp {
+public:
+    std::vector<std::chrono::steady_clock::time_point> updates;
+    void update() override {
+        updates.push_back(std::chrono::steady_clock::now());
+        testApp::update();
+    }
+};
+
+void pacedUpdates() {
+    testsupport::ensureGlWindow();
+    auto* app = new TimedApp();
+    kitStartApp(app);
+    kitIdle();
+    bool allAtLeast16 = true;
+    double quickest = 1e9;
+    for (int i = 0; i < 40 && quickest >= 16.5; ++i) {
+        kitIdle();
+        const auto& t = app->updates;
+        const double gap = std::chrono::duration<double, std::milli>(t.back() - t[t.size() - 2]).count();
+        allAtLeast16 = allAtLeast16 && gap >= 16.0;
+        quickest = std::fmin(quickest, gap);
+    }
+    testsupport::ChildReport seen;
+    seen.add("every gap at least 16 ms " + std::to_string(allAtLeast16));
+    seen.add("one within half a millisecond of 16 ms " + std::to_string(quickest < 16.5));
+    seen.add("(the quickest " + std::to_string(quickest) + " ms)");
+    seen.endChild();
+}
+
+TEST(FrameDeathTest, TheSketchPacesItsUpdates16MsApart) {
+    expectChild(pacedUpdates, 0,
+                HasSubstr("every gap at least 16 ms 1;\n"
+                          "one within half a millisecond of 16 ms 1;\n"));
 }
 
 struct ButtonCase {

@@ -29,7 +29,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <functional>
 #include <iostream>
@@ -42,12 +41,13 @@
 #include "geometry/JPath.h"
 #include "geometry/JPathBrush.h"
 #include "geometry/Lighting.h"
+#include "geometry/PathBand.h"
 #include "geometry/PathOutline.h"
-#include "geometry/PathRibbon.h"
 #include "geometry/PathTwist.h"
 #include "kit/ofGraphics.h"
 #include "tests/support/CoutCapture.h"
 #include "tests/support/Feedback.h"
+#include "tests/support/FloatBits.h"
 #include "tests/support/GlWindow.h"
 #include "tests/support/JPointPrinter.h"
 #include "tests/support/PathFeedback.h"
@@ -85,17 +85,9 @@ public:
 
 // --- bits and axes ---
 
-std::uint32_t bits(float f) {
-    std::uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
-
-bool sameBits(float a, float b) { return bits(a) == bits(b); }
-
-bool sameBits(const JPoint& a, const JPoint& b) {
-    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
-}
+using testsupport::floatBits;
+using testsupport::sameBits;
+using testsupport::sameBitsOrNaN;
 
 float& coord(JPoint& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 float coord(const JPoint& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
@@ -461,7 +453,7 @@ struct Measure {
 // not NaN, infinities included. z is +0.
 std::function<::testing::AssertionResult(const JPath&, const JPoint&)> boxPromise(bool max) {
     return [max](const JPath& path, const JPoint& got) {
-        if (bits(got.z) != 0) return ::testing::AssertionFailure() << "z is " << got.z << ", not +0";
+        if (floatBits(got.z) != 0) return ::testing::AssertionFailure() << "z is " << got.z << ", not +0";
         for (int a = 0; a < 2; ++a) {
             float want = coord(path.points[0], a);
             if (!std::isnan(want)) {
@@ -470,7 +462,7 @@ std::function<::testing::AssertionResult(const JPath&, const JPoint&)> boxPromis
                     if (!std::isnan(v)) want = max ? std::max(want, v) : std::min(want, v);
                 }
             }
-            if (!(sameBits(coord(got, a), want) || (std::isnan(want) && std::isnan(coord(got, a))))) {
+            if (!sameBitsOrNaN(coord(got, a), want)) {
                 return ::testing::AssertionFailure() << kAxisName[a] << " is " << coord(got, a) << ", expected "
                                                      << want;
             }
@@ -485,7 +477,7 @@ const std::vector<Measure>& measures() {
         {"getMin", [](const JPath& p) { return p.getMin(); }, {true, true, false}, boxPromise(false)},
         {"getCenter", [](const JPath& p) { return p.getCenter(); }, {true, true, false},
          [](const JPath&, const JPoint& got) {
-             return bits(got.z) == 0 ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "z is not +0";
+             return floatBits(got.z) == 0 ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "z is not +0";
          }},
         {"getCentroid", [](const JPath& p) { return p.getCentroid(); }, {true, true, true}, nullptr},
         {"getLength", [](const JPath& p) { return JPoint(p.getLength(), 0, 0); }, {false, true, true},
@@ -561,14 +553,14 @@ TEST(NonFinitePath, RendererNumbersKeepTheirCounts) {
             EXPECT_EQ(emitted, n < 2 ? 0 : 2 * n + 1) << "outline at width " << width;
         }
         if (n >= 2) {
-            RibbonSides sides = ribbonSides(c.points);
+            BandSides sides = bandSides(c.points);
             EXPECT_EQ(sides.left.size(), n);
             EXPECT_EQ(sides.right.size(), n);
             EXPECT_EQ(sides.centre.size(), n);
             EXPECT_TRUE(samePointsBitwise(sides.centre, c.points)) << "the centre line is not the samples";
             for (int mode : {0, 1, 2}) {
-                RibbonSides placed = sides;
-                placeRibbonSides(placed, n, 1.5f, 10.0f, mode);
+                BandSides placed = sides;
+                placeBandSides(placed, n, 1.5f, 10.0f, mode);
                 EXPECT_EQ(placed.left.size(), n);
                 EXPECT_EQ(placed.right.size(), n);
                 // setDistanceFrom gives each moved point its centre's z.
@@ -613,7 +605,7 @@ TEST(NonFinitePath, RendererNumbersKeepTheirCounts) {
                 EXPECT_EQ((*v)[0], kGuard) << "written before the samples, count " << count;
                 EXPECT_EQ((*v)[size_t(count) + 1], kGuard) << "written after the samples, count " << count;
                 if (count > 0) {
-                    EXPECT_NE(bits((*v)[1]), bits(kGuard)) << "sample 0 not written";
+                    EXPECT_NE(floatBits((*v)[1]), floatBits(kGuard)) << "sample 0 not written";
                 }
             }
             // Sample 0 is the curve at t = 0: p0 plus differences times zero,
@@ -630,7 +622,7 @@ TEST(NonFinitePath, RendererNumbersKeepTheirCounts) {
             const float amp = twistAmplitude(1.5f, n);
             const JPoint v = twistedVertex(c.points[0], amp, i);
             // The offset lies in the x/z plane: y only takes + 0.
-            EXPECT_TRUE(sameBits(v.y, c.points[0].y) || (std::isnan(v.y) && std::isnan(c.points[0].y)));
+            EXPECT_TRUE(sameBitsOrNaN(v.y, c.points[0].y));
         }
         ++figure().runs;
     }
@@ -735,7 +727,7 @@ const std::vector<PointOp>& pointOps() {
                                                            : ::testing::AssertionFailure();
              }},
             {"JPoint(x, y)", [](P a, P) { return JPoint(a.x, a.y); }, {AX, AY, 0}, [](P, P, P o) {
-                 return bits(o.z) == 0 ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "z not +0";
+                 return floatBits(o.z) == 0 ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "z not +0";
              }},
             {"set(point)", [](P a, P b) { JPoint r = a; r.set(b); return r; }, kOther, copiesPoint(true)},
             {"set(x, y, z)", [](P a, P b) { JPoint r = a; r.set(b.x, b.y, b.z); return r; }, kOther,
@@ -773,7 +765,7 @@ const std::vector<PointOp>& pointOps() {
             {"getAbs", [](P a, P) { return a.getAbs(); }, kOwn, [](P a, P, P o) {
                  // Only the sign bit goes, also from a NaN.
                  for (int k = 0; k < 3; ++k) {
-                     if (bits(coord(o, k)) != (bits(coord(a, k)) & 0x7fffffffu)) {
+                     if (floatBits(coord(o, k)) != (floatBits(coord(a, k)) & 0x7fffffffu)) {
                          return ::testing::AssertionFailure() << kAxisName[k] << " is not the value without its sign";
                      }
                  }
@@ -968,14 +960,14 @@ struct Renderer {
     std::function<void(JPath&)> configure;  // settings, the same for the path and its twin
     std::function<void(const JPath&)> draw;
     unsigned kinds;                        // the feedback primitives it may give
-    std::function<long(size_t n)> vertices;  // what it submits for n points, as stated
+    std::function<long(size_t n)> vertices;  // what it submits for n points, as JPath.h says
     bool curveOnly;                        // reads no point after the fourth
 };
 
 long circleFan() { return 1 + 33; }  // centre and 33 rim vertices, the last closing the fan
 long circleLoop() { return 32; }
 
-long ribbonVertices(size_t n, bool useBezier, int steps, bool filled, bool outlined) {
+long bandVertices(size_t n, bool useBezier, int steps, bool filled, bool outlined) {
     if (n < 2 || (useBezier && (n < 4 || steps < 0))) return 0;
     const long samples = useBezier ? std::max(steps, 2) : long(n);
     return (filled ? 2 * samples : 0) + (outlined ? 2 * samples : 0);
@@ -1031,7 +1023,7 @@ const std::vector<Renderer>& renderers() {
                                    },
                                    [=](const JPath& p) { p.draw(steps, useBezier != 0); },
                                    (filled ? kPolygons : 0u) | (outlined ? kLines : 0u),
-                                   [=](size_t n) { return ribbonVertices(n, useBezier != 0, steps, filled, outlined); },
+                                   [=](size_t n) { return bandVertices(n, useBezier != 0, steps, filled, outlined); },
                                    // The profile's width takes the path's own count: only
                                    // that, not the points, comes from beyond the fourth.
                                    useBezier != 0});
@@ -1183,7 +1175,7 @@ TEST_F(NonFiniteGl, RenderersWithNonFiniteArgumentsSubmitAsWithFiniteOnes) {
         std::string name;
         std::function<void(const JPath&, float)> draw;
     };
-    const auto ribbon = [](int mode, bool useBezier, bool setWidth) {
+    const auto band = [](int mode, bool useBezier, bool setWidth) {
         return [=](const JPath& p, float v) {
             JPath q = p;
             q.widthMode = mode;
@@ -1204,9 +1196,9 @@ TEST_F(NonFiniteGl, RenderersWithNonFiniteArgumentsSubmitAsWithFiniteOnes) {
              p.drawOutline(v, true);
              ofEndShape(true);
          }},
-        {"draw, width mode 0, width v", ribbon(0, false, true)},
-        {"draw, width mode 0, widthFactor v", ribbon(0, false, false)},
-        {"draw over the curve, width mode 2, width v", ribbon(2, true, true)},
+        {"draw, width mode 0, width v", band(0, false, true)},
+        {"draw, width mode 0, widthFactor v", band(0, false, false)},
+        {"draw over the curve, width mode 2, width v", band(2, true, true)},
         {"drawTwisted at width v",
          [](const JPath& p, float v) {
              JPath q = p;
@@ -1273,7 +1265,7 @@ TEST_F(NonFiniteGl, PointEmittersAndProjection) {
         // cannot, the point stays as it was.
         JPoint q = p;
         q.toScreen();
-        EXPECT_TRUE(bits(q.z) == 0 || sameBits(q, p)) << ::testing::PrintToString(q);
+        EXPECT_TRUE(floatBits(q.z) == 0 || sameBits(q, p)) << ::testing::PrintToString(q);
         EXPECT_TRUE(sameBits(p, kept)) << "an emitter changed the point";
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         ++figure().runs;

@@ -1,7 +1,8 @@
 // JPoint rotations, headings, placement, and its OpenGL side in a real window.
 // "To float precision" below means within kTol (about ten ulps for the
 // coordinates of up to 15 used here); hex literals are exact floats worked out
-// separately from the formulas (double arithmetic, float where stated).
+// separately from the formulas (double arithmetic, rounded to float wherever
+// JPoint stores a value).
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 

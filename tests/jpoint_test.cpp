@@ -44,6 +44,10 @@ TEST(JPointConstruct, FieldsAreThreeFloatsInOrder) {
                       offsetof(JPoint, z) == 2 * sizeof(float),
                   "x, y, z in that order");
     static_assert(!std::is_convertible<float, JPoint>::value, "a float does not silently become a point");
+    // A user-written destructor or copy, even an empty one, would make every
+    // copy of a point a call and keep points out of memcpy and registers.
+    static_assert(std::is_trivially_copyable<JPoint>::value, "copied as three floats");
+    static_assert(std::is_trivially_destructible<JPoint>::value, "nothing to do at the end of a point's life");
 }
 
 TEST(JPointSetters, SetCopySwap) {
@@ -57,6 +61,7 @@ TEST(JPointSetters, SetCopySwap) {
     JPoint copy = a;
     copy.x = 100.0f;
     EXPECT_EQ(a.x, 7.0f) << "a copy is independent of its source";
+    EXPECT_TRUE(pointsEqual(copy, JPoint(100.0f, 8.0f, 9.0f))) << "and starts as its source";
 
     JPoint p(1.0f, 2.0f, 3.0f);
     JPoint q(4.0f, 5.0f, 6.0f);

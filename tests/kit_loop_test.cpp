@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
-#include <sys/resource.h>
 
 #include <array>
 #include <chrono>
@@ -17,6 +16,7 @@
 #include "kit/ofBaseApp.h"
 #include "kit/ofGraphics.h"
 #include "kit/ofLoop.h"
+#include "tests/support/CpuTime.h"
 #include "tests/support/Feedback.h"
 #include "tests/support/GlWindow.h"
 
@@ -64,12 +64,7 @@ protected:
     LoopProbe* app = nullptr;
 };
 
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec / 1e6;
-}
+using testsupport::cpuSeconds;
 
 // Upper bounds on time hold for the quickest of a few tries, so that a busy
 // machine stalling one of them fails nothing.
@@ -96,22 +91,37 @@ TEST_F(Loop, SixtyFramesASecondPutsAtLeast16MsBetweenUpdates) {
 }
 
 TEST_F(Loop, PeriodPerFrameRate) {
+    // The period is 1000 / rate milliseconds truncated to whole milliseconds.
+    // A sleep never ends early, so every gap is at least the period; and one
+    // of a few gaps comes within half a millisecond of it, which a period
+    // rounded up (17 ms at 60 fps) or kept fractional (16.67 ms) never does.
+    // A busy machine may make any one gap late, not all of them.
     const struct {
         int rate;
-        double atLeastMillis;
+        double periodMillis;
         const char* guards;
     } cases[] = {
+        {60, 16.0, "the sketch's rate: 16.67 truncated, not rounded to 17"},
         {30, 33.0, "1000/30 truncated"},
-        {60, 16.0, "the sketch's rate"},
+        {7, 142.0, "142.86 truncated, not rounded to 143"},
         {200, 5.0, "a short period"},
+        {1000, 1.0, "the shortest period"},
     };
+    constexpr int kMostGaps = 40;
+    constexpr double kNear = 0.5;
     for (const auto& c : cases) {
         ofSetFrameRate(c.rate);
         kitIdle();
         app->updates.clear();
         kitIdle();
-        kitIdle();
-        EXPECT_GE(gapMillis(0), c.atLeastMillis) << c.rate << " fps: " << c.guards;
+        double quickest = 1e9;
+        for (int i = 0; i < kMostGaps && quickest >= c.periodMillis + kNear; ++i) {
+            kitIdle();
+            const double gap = gapMillis(app->updates.size() - 2);
+            EXPECT_GE(gap, c.periodMillis) << c.rate << " fps: " << c.guards;
+            quickest = std::fmin(quickest, gap);
+        }
+        EXPECT_LT(quickest, c.periodMillis + kNear) << c.rate << " fps: " << c.guards;
     }
 }
 

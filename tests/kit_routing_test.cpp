@@ -8,7 +8,6 @@
 
 #include <GL/freeglut.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "kit/ofBaseApp.h"
 #include "kit/ofConstants.h"
 #include "kit/ofLoop.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/KitApp.h"
 
 namespace {
@@ -58,7 +58,9 @@ private:
     std::string at() const { return " at " + args(mouseX, mouseY); }
 };
 
+using testsupport::expectChild;
 using testsupport::startKitApp;
+using testsupport::tell;
 
 // The process's one application, started on first use and past its first
 // frame, so that mouse input is routed.
@@ -115,11 +117,11 @@ TEST(KitKeys, SpecialKeysAreShiftedAbove255) {
 // keys are not held back. Runs in a fresh process.
 void inputBeforeTheFirstFrame() {
     RecordingApp* app = startKitApp(new RecordingApp());
-    std::string seen;
+    testsupport::ChildReport seen;
     const auto report = [&](const char* when) {
-        seen += std::string(when) + ":";
-        for (const std::string& c : app->take()) seen += " [" + c + "]";
-        seen += " mouse " + std::to_string(app->mouseX) + ", " + std::to_string(app->mouseY) + ";\n";
+        std::string entry = std::string(when) + ":";
+        for (const std::string& c : app->take()) entry += " [" + c + "]";
+        seen.add(entry + " mouse " + std::to_string(app->mouseX) + ", " + std::to_string(app->mouseY));
     };
     report("start");
     kitMouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 10, 20);
@@ -135,13 +137,11 @@ void inputBeforeTheFirstFrame() {
     kitMotion(70, 80);
     kitMouse(GLUT_LEFT_BUTTON, GLUT_UP, 70, 80);
     report("after frame");
-    std::fputs(seen.c_str(), stderr);
-    std::exit(0);
+    seen.endChild();
 }
 
 TEST(KitRoutingDeathTest, MouseBeforeTheFirstFrameIsDropped) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(inputBeforeTheFirstFrame(), testing::ExitedWithCode(0),
+    expectChild(inputBeforeTheFirstFrame, 0,
                 HasSubstr("start: [setup] mouse 0, 0;\n"
                           "mouse before frame: mouse 0, 0;\n"
                           "keys before frame: [keyPressed(97)] [keyPressed(356)] mouse 0, 0;\n"
@@ -276,12 +276,12 @@ TEST(KitRouting, ReshapeResizesAndTellsTheApp) {
 // the process ends shows up in the death test's output.
 class TellingApp : public RecordingApp {
 public:
-    ~TellingApp() override { std::fputs("[deleted]", stderr); }
+    ~TellingApp() override { tell("[deleted]"); }
 
 protected:
     void note(const std::string& call) override {
         if (call == "draw" || call == "update") return;
-        std::fputs(("[" + call + "]").c_str(), stderr);
+        tell("[" + call + "]");
     }
 };
 
@@ -289,27 +289,25 @@ void pressEsc() {
     startKitApp(new TellingApp());
     kitDisplay();
     kitMouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 3, 4);
-    std::fputs("\n", stderr);
+    tell("\n");
     kitKeyboard(27, 3, 4);
-    std::fputs("[Esc returned]", stderr);
+    tell("[Esc returned]");
     std::exit(3);
 }
 
 TEST(KitRoutingDeathTest, EscPassesTheKeyThenExitCallsExitAndDeletes) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(pressEsc(), testing::ExitedWithCode(0),
+    expectChild(pressEsc, 0,
                 testing::AllOf(HasSubstr("\n[keyPressed(27)][exit][deleted]"), testing::Not(HasSubstr("returned"))));
 }
 
 void plainExit() {
     startKitApp(new TellingApp());
-    std::fputs("\n", stderr);
+    tell("\n");
     std::exit(5);
 }
 
 TEST(KitRoutingDeathTest, AnyExitRunsTheExitHandlerOnce) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(plainExit(), testing::ExitedWithCode(5),
+    expectChild(plainExit, 5,
                 testing::AllOf(HasSubstr("\n[exit][deleted]"), testing::Not(HasSubstr("[deleted][exit]"))));
 }
 

@@ -14,8 +14,7 @@
 
 namespace {
 
-using Filler = void (*)(std::uint32_t*, float, int, unsigned, unsigned, float, float,
-                        float, int, float);
+using Filler = void (*)(std::uint32_t*, float, int, unsigned, unsigned, float, float, float, int, float);
 
 const std::uint32_t kGuard = 0xDEADBEEFu;
 const std::size_t kGuardCount = 8;
@@ -23,23 +22,18 @@ const std::size_t kGuardCount = 8;
 // A pixel buffer with guard words on both sides, to catch writes out of bounds.
 struct Canvas {
     Canvas(unsigned w, unsigned h)
-        : width(w), height(h),
-          words(static_cast<std::size_t>(w) * h + 2 * kGuardCount, kGuard) {}
+        : width(w), height(h), words(static_cast<std::size_t>(w) * h + 2 * kGuardCount, kGuard) {}
 
     std::uint32_t* pixels() { return words.data() + kGuardCount; }
-    std::uint32_t at(unsigned row, unsigned column) const
-    {
+    std::uint32_t at(unsigned row, unsigned column) const {
         return words[kGuardCount + static_cast<std::size_t>(row) * width + column];
     }
-    bool guardsIntact() const
-    {
+    bool guardsIntact() const {
         for (std::size_t k = 0; k < kGuardCount; ++k)
-            if (words[k] != kGuard || words[words.size() - 1 - k] != kGuard)
-                return false;
+            if (words[k] != kGuard || words[words.size() - 1 - k] != kGuard) return false;
         return true;
     }
-    bool allPixels(std::uint32_t value) const
-    {
+    bool allPixels(std::uint32_t value) const {
         return std::all_of(words.begin() + kGuardCount, words.end() - kGuardCount,
                            [value](std::uint32_t p) { return p == value; });
     }
@@ -54,16 +48,14 @@ std::uint32_t green(std::uint32_t p) { return (p >> 8) & 0xFFu; }
 std::uint32_t blue(std::uint32_t p) { return p & 0xFFu; }
 
 // Lattice neighbour with 32-bit wrap-around, as the hash sees it.
-int step(int v, int by)
-{
+int step(int v, int by) {
     return static_cast<int>(static_cast<std::uint32_t>(v) + static_cast<std::uint32_t>(by));
 }
 
 // Cosine blend weight in double, independent of the float roundings under test.
 const double kPi = 3.14159265358979323846;
 double blendWeight(double t) { return (1.0 - std::cos(kPi * t)) * 0.5; }
-double blend(double a, double b, double t)
-{
+double blend(double a, double b, double t) {
     const double w = blendWeight(t);
     return a * (1.0 - w) + b * w;
 }
@@ -77,8 +69,7 @@ protected:
 // ---------------------------------------------------------------------------
 // noise
 
-TEST_F(NoiseTest, HashMatchesKnownValuesIncludingWrapAround)
-{
+TEST_F(NoiseTest, HashMatchesKnownValuesIncludingWrapAround) {
     const float atZero = -0.28179097f;  // t = 1,376,312,589 (n = 0)
     const float atOne = -0.22637305f;   // t = 1,316,808,037 (n = 1)
     struct Case {
@@ -106,8 +97,7 @@ TEST_F(NoiseTest, HashMatchesKnownValuesIncludingWrapAround)
     }
 }
 
-TEST_F(NoiseTest, HashStaysWithinPlusMinusOneAtExtremes)
-{
+TEST_F(NoiseTest, HashStaysWithinPlusMinusOneAtExtremes) {
     const int coordinates[] = {INT_MIN, INT_MIN + 1, -1, 0, 1, 12345, INT_MAX - 1, INT_MAX};
     const int seeds[] = {INT_MIN, -1, 0, 7, INT_MAX};
     for (int seed : seeds) {
@@ -124,8 +114,7 @@ TEST_F(NoiseTest, HashStaysWithinPlusMinusOneAtExtremes)
 // ---------------------------------------------------------------------------
 // smoothNoise
 
-TEST_F(NoiseTest, SmoothingWeighsCentreSidesAndCornersWithWrapAround)
-{
+TEST_F(NoiseTest, SmoothingWeighsCentreSidesAndCornersWithWrapAround) {
     struct Case {
         int seed, x, y;
         const char* note;
@@ -150,8 +139,7 @@ TEST_F(NoiseTest, SmoothingWeighsCentreSidesAndCornersWithWrapAround)
 // ---------------------------------------------------------------------------
 // cosineInterpolate
 
-TEST_F(NoiseTest, CosineBlend)
-{
+TEST_F(NoiseTest, CosineBlend) {
     struct Case {
         float a, b, t, expected, tolerance;
         const char* note;
@@ -171,8 +159,7 @@ TEST_F(NoiseTest, CosineBlend)
 // ---------------------------------------------------------------------------
 // interpolatedNoise
 
-TEST_F(NoiseTest, FieldAtIntegerCoordinatesIsTheSmoothedLatticeValue)
-{
+TEST_F(NoiseTest, FieldAtIntegerCoordinatesIsTheSmoothedLatticeValue) {
     noiseSeed = 11;
     const int points[][2] = {{0, 0}, {3, -2}, {-1, 0}, {-5, -7}, {1000, 20}};
     for (const auto& p : points)
@@ -180,8 +167,7 @@ TEST_F(NoiseTest, FieldAtIntegerCoordinatesIsTheSmoothedLatticeValue)
             << p[0] << ", " << p[1];
 }
 
-TEST_F(NoiseTest, FieldBlendsTheCellFoundByTruncationTowardZero)
-{
+TEST_F(NoiseTest, FieldBlendsTheCellFoundByTruncationTowardZero) {
     noiseSeed = 4;
     struct Case {
         float x, y;
@@ -204,8 +190,7 @@ TEST_F(NoiseTest, FieldBlendsTheCellFoundByTruncationTowardZero)
     EXPECT_EQ(interpolatedNoise(-1.0f, 0.0f), smoothNoise(-1, 0)) << "the field jumps at -1";
 }
 
-TEST_F(NoiseTest, FieldMirrorsBetweenMinusOneAndOne)
-{
+TEST_F(NoiseTest, FieldMirrorsBetweenMinusOneAndOne) {
     noiseSeed = 9;
     const float points[][2] = {{0.25f, 0.7f}, {0.6f, 0.3f}, {0.9f, 0.1f}};
     for (const auto& p : points) {
@@ -218,8 +203,7 @@ TEST_F(NoiseTest, FieldMirrorsBetweenMinusOneAndOne)
 
 // Coordinates past the int range have no defined truncation to int; the field wraps
 // them around the 2^32-periodic lattice instead.
-TEST_F(NoiseTest, FieldBeyondTheIntRangeWrapsAroundTheLattice)
-{
+TEST_F(NoiseTest, FieldBeyondTheIntRangeWrapsAroundTheLattice) {
     noiseSeed = 2;
     struct Case {
         float x, y;
@@ -245,26 +229,22 @@ TEST_F(NoiseTest, FieldBeyondTheIntRangeWrapsAroundTheLattice)
 
 class BothFillers : public NoiseTest, public ::testing::WithParamInterface<Filler> {};
 
-INSTANTIATE_TEST_SUITE_P(Fillers, BothFillers,
-                         ::testing::Values(&fillNoiseImage, &fillNoiseImageNormalized),
+INSTANTIATE_TEST_SUITE_P(Fillers, BothFillers, ::testing::Values(&fillNoiseImage, &fillNoiseImageNormalized),
                          [](const ::testing::TestParamInfo<Filler>& info) {
                              return info.param == &fillNoiseImage ? "Plain" : "Normalized";
                          });
 
-TEST_P(BothFillers, ZeroWidthOrHeightWritesNothing)
-{
+TEST_P(BothFillers, ZeroWidthOrHeightWritesNothing) {
     const unsigned sizes[][2] = {{0, 4}, {4, 0}, {0, 0}};
     for (const auto& s : sizes) {
         std::vector<std::uint32_t> buffer(16, kGuard);
         GetParam()(buffer.data() + 8, 0.5f, 3, s[0], s[1], 1.0f, 1.0f, 1.0f, 3, 1.0f);
-        EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(),
-                                [](std::uint32_t p) { return p == kGuard; }))
+        EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](std::uint32_t p) { return p == kGuard; }))
             << s[0] << " x " << s[1];
     }
 }
 
-TEST_P(BothFillers, SeedOfTheLastFillPersists)
-{
+TEST_P(BothFillers, SeedOfTheLastFillPersists) {
     struct Case {
         int seed;
         unsigned width;
@@ -286,8 +266,7 @@ TEST_P(BothFillers, SeedOfTheLastFillPersists)
     }
 }
 
-TEST_P(BothFillers, SameSeedSameImageOtherSeedOtherImage)
-{
+TEST_P(BothFillers, SameSeedSameImageOtherSeedOtherImage) {
     Canvas first(7, 5), again(7, 5), other(7, 5);
     GetParam()(first.pixels(), 0.6f, 3, 7, 5, 1.0f, 0.8f, 0.3f, 21, 3.0f);
     GetParam()(again.pixels(), 0.6f, 3, 7, 5, 1.0f, 0.8f, 0.3f, 21, 3.0f);
@@ -302,8 +281,7 @@ TEST_P(BothFillers, SameSeedSameImageOtherSeedOtherImage)
 }
 
 // A zoom of 0 has no defined image, but must not write out of bounds or trap.
-TEST_P(BothFillers, ZeroZoomStaysInBounds)
-{
+TEST_P(BothFillers, ZeroZoomStaysInBounds) {
     Canvas canvas(4, 3);
     GetParam()(canvas.pixels(), 0.5f, 2, 4, 3, 1.0f, 1.0f, 1.0f, 0, 0.0f);
     EXPECT_TRUE(canvas.guardsIntact());
@@ -312,8 +290,7 @@ TEST_P(BothFillers, ZeroZoomStaysInBounds)
 // ---------------------------------------------------------------------------
 // fillNoiseImage
 
-TEST_F(NoiseTest, NoOctaveGivesMidGrey)
-{
+TEST_F(NoiseTest, NoOctaveGivesMidGrey) {
     const int octaveCounts[] = {0, -1, INT_MIN};
     for (int octaves : octaveCounts) {
         Canvas canvas(5, 3);
@@ -323,8 +300,7 @@ TEST_F(NoiseTest, NoOctaveGivesMidGrey)
     }
 }
 
-TEST_F(NoiseTest, ChannelsTruncateAndWrapThroughTheirLowByte)
-{
+TEST_F(NoiseTest, ChannelsTruncateAndWrapThroughTheirLowByte) {
     // With no octave the total is 0, so each channel is factor x 127.5.
     struct Case {
         float factor;
@@ -353,8 +329,7 @@ TEST_F(NoiseTest, ChannelsTruncateAndWrapThroughTheirLowByte)
     }
 }
 
-TEST_F(NoiseTest, PixelsAreRowMajorWithXAlongTheColumn)
-{
+TEST_F(NoiseTest, PixelsAreRowMajorWithXAlongTheColumn) {
     // One octave at zoom 1 samples the lattice itself: pixel (row i, column j) is
     // smoothNoise(j, i). A non-square image catches a swapped stride or axes.
     const unsigned width = 4, height = 3;
@@ -371,8 +346,7 @@ TEST_F(NoiseTest, PixelsAreRowMajorWithXAlongTheColumn)
         }
 }
 
-TEST_F(NoiseTest, OctavesDoubleFrequencyAndScaleAmplitudeByPersistence)
-{
+TEST_F(NoiseTest, OctavesDoubleFrequencyAndScaleAmplitudeByPersistence) {
     const unsigned width = 4, height = 2;
     const float persistence = 0.7f, zoom = 4.0f;
     Canvas canvas(width, height);
@@ -392,8 +366,7 @@ TEST_F(NoiseTest, OctavesDoubleFrequencyAndScaleAmplitudeByPersistence)
 // ---------------------------------------------------------------------------
 // fillNoiseImageNormalized
 
-TEST_F(NoiseTest, NormalizedWithEmptyRangeOrNoColourIsOpaqueBlack)
-{
+TEST_F(NoiseTest, NormalizedWithEmptyRangeOrNoColourIsOpaqueBlack) {
     struct Case {
         int octaves;
         float r, g, b;
@@ -412,8 +385,7 @@ TEST_F(NoiseTest, NormalizedWithEmptyRangeOrNoColourIsOpaqueBlack)
     }
 }
 
-TEST_F(NoiseTest, NormalizedMapsTheRangeThroughZeroOntoTheFactors)
-{
+TEST_F(NoiseTest, NormalizedMapsTheRangeThroughZeroOntoTheFactors) {
     const unsigned width = 6, height = 5;
     const int seed = 3;
     noiseSeed = seed;
@@ -461,8 +433,7 @@ TEST_F(NoiseTest, NormalizedMapsTheRangeThroughZeroOntoTheFactors)
     }
 }
 
-TEST_F(NoiseTest, NormalizedSinglePixelIsMeasuredAgainstZero)
-{
+TEST_F(NoiseTest, NormalizedSinglePixelIsMeasuredAgainstZero) {
     // Had the range started at the first total, a single pixel would have an empty
     // range. Starting at 0, a positive total maps to full colour, a negative one to 0.
     bool sawPositive = false, sawNegative = false;
@@ -481,8 +452,7 @@ TEST_F(NoiseTest, NormalizedSinglePixelIsMeasuredAgainstZero)
 // ---------------------------------------------------------------------------
 // noiseSum
 
-TEST_F(NoiseTest, SumAtOriginIsTenTimesTheFieldThere)
-{
+TEST_F(NoiseTest, SumAtOriginIsTenTimesTheFieldThere) {
     const int seeds[] = {0, 1, 42, -9, INT_MAX};
     for (int seed : seeds) {
         noiseSeed = seed;
@@ -492,14 +462,12 @@ TEST_F(NoiseTest, SumAtOriginIsTenTimesTheFieldThere)
     }
 }
 
-TEST_F(NoiseTest, SumSamplesAtEvenMultiplesWithEqualWeight)
-{
+TEST_F(NoiseTest, SumSamplesAtEvenMultiplesWithEqualWeight) {
     noiseSeed = 6;
     const float points[][2] = {{0.1f, 0.05f}, {-0.3f, 0.2f}, {1.7f, -2.2f}};
     for (const auto& p : points) {
         double expected = 0.0;
-        for (int i = 0; i < 10; ++i)
-            expected += interpolatedNoise(p[0] * float(2 * i), p[1] * float(2 * i));
+        for (int i = 0; i < 10; ++i) expected += interpolatedNoise(p[0] * float(2 * i), p[1] * float(2 * i));
         EXPECT_NEAR(noiseSum(p[0], p[1]), expected, 1e-5) << p[0] << ", " << p[1];
     }
 }

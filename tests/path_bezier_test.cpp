@@ -1,6 +1,6 @@
 // Cubic Bezier sampling (computeBezier, JPath::addBezier) and the curve over a
 // path's first four points (JPath::drawBezier) in a real window. Hex literals
-// are exact floats worked out separately from the stated arithmetic (double
+// are exact floats worked out separately, the way computeBezier rounds (double
 // steps, float t summed in float, each sample stored as float).
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // strip) and the lighting switches, in a real window read back through
 // feedback. Window positions are compared within 1e-3 pixel and 1e-5 depth
 // of where GLU puts the expected point (Mesa transforms in float); lit
-// colours within 1e-3. Hex literals are exact floats worked out separately
-// from the stated arithmetic.
+// colours within 1e-3. Hex literals are exact floats worked out separately,
+// in double and rounded to float wherever the renderers store a value.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 

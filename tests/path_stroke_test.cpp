@@ -1,9 +1,10 @@
 // The width-mode stroke (JPath::draw), the constant-width outline
 // (drawOutline, drawOutlineStrip) and the numbers behind them. "To float
 // precision" means within kTol of the round value (the quarter turns leave a
-// few 1e-7 behind); hex literals are exact floats worked out separately from
-// the stated arithmetic. In the window, vertices are compared within 1e-3
-// pixel and 1e-5 depth of where GLU puts the expected point.
+// few 1e-7 behind); hex literals are exact floats worked out separately, in
+// double and rounded to float wherever the code stores one. In the window,
+// vertices are compared within 1e-3 pixel and 1e-5 depth of where GLU puts
+// the expected point.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -11,8 +12,8 @@
 #include <vector>
 
 #include "geometry/JPath.h"
+#include "geometry/PathBand.h"
 #include "geometry/PathOutline.h"
-#include "geometry/PathRibbon.h"
 #include "geometry/PathSides.h"
 #include "kit/ofGraphics.h"
 #include "tests/support/Feedback.h"
@@ -34,7 +35,7 @@ void expectPointsNear(const std::deque<JPoint>& got, const std::vector<JPoint>& 
     for (size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(pointsNear(got[i], expected[i], tol)) << "point " << i;
 }
 
-TEST(RibbonHalfWidth, ByWidthMode) {
+TEST(BandHalfWidth, ByWidthMode) {
     struct Row {
         const char* note;
         int mode;
@@ -62,13 +63,13 @@ TEST(RibbonHalfWidth, ByWidthMode) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.note);
-        EXPECT_EQ(ribbonHalfWidth(row.mode, row.j, row.n, row.pathCount, 1.5f, 10.0f, row.w), row.expected);
+        EXPECT_EQ(bandHalfWidth(row.mode, row.j, row.n, row.pathCount, 1.5f, 10.0f, row.w), row.expected);
     }
 }
 
-TEST(RibbonSides, BuiltAcrossTheSegmentEndingAtEachSample) {
+TEST(BandSides, BuiltAcrossTheSegmentEndingAtEachSample) {
     const std::deque<JPoint> samples = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}};
-    const RibbonSides sides = ribbonSides(samples);
+    const BandSides sides = bandSides(samples);
     // Sample 0 across the first segment, samples 1 and 2 across the segments
     // that end at them; right runs from the last sample back to the first.
     expectPointsNear(sides.left, {{0, 10, 0}, {10, 10, 0}, {0, 10, 0}}, kTol);
@@ -76,14 +77,14 @@ TEST(RibbonSides, BuiltAcrossTheSegmentEndingAtEachSample) {
     expectPointsNear(sides.centre, {samples[0], samples[1], samples[2]}, 0.0f);
 }
 
-TEST(RibbonSides, PlacedAtTheHalfWidth) {
+TEST(BandSides, PlacedAtTheHalfWidth) {
     struct Row {
         const char* note;
         std::deque<JPoint> samples;
         int mode;
         std::vector<JPoint> left, right;
     } rows[] = {
-        {"default ribbon: the sides swap over, 30 from the centre", {{0, 0, 0}, {10, 0, 0}}, 0,
+        {"default band: the sides swap over, 30 from the centre", {{0, 0, 0}, {10, 0, 0}}, 0,
          {{0, -30, 0}, {10, -30, 0}}, {{10, 30, 0}, {0, 30, 0}}},
         {"each moved point takes the centre's z (rotateZ had doubled it)", {{0, 0, 3}, {10, 0, 3}}, 0,
          {{0, -30, 3}, {10, -30, 3}}, {{10, 30, 3}, {0, 30, 3}}},
@@ -93,8 +94,8 @@ TEST(RibbonSides, PlacedAtTheHalfWidth) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.note);
-        RibbonSides sides = ribbonSides(row.samples);
-        placeRibbonSides(sides, row.samples.size(), 1.5f, 10.0f, row.mode);
+        BandSides sides = bandSides(row.samples);
+        placeBandSides(sides, row.samples.size(), 1.5f, 10.0f, row.mode);
         expectPointsNear(sides.left, row.left, kTol);
         expectPointsNear(sides.right, row.right, kTol);
     }
@@ -158,13 +159,13 @@ protected:
 
 // The strip and loop that the pure functions give for a path drawn with
 // these samples.
-struct Ribbon {
+struct Band {
     std::vector<JPoint> strip, loop;
 };
-Ribbon ribbonFor(const JPath& path, const std::deque<JPoint>& samples) {
-    RibbonSides s = ribbonSides(samples);
-    placeRibbonSides(s, path.points.size(), path.width, path.widthFactor, path.widthMode);
-    Ribbon r;
+Band bandFor(const JPath& path, const std::deque<JPoint>& samples) {
+    BandSides s = bandSides(samples);
+    placeBandSides(s, path.points.size(), path.width, path.widthFactor, path.widthMode);
+    Band r;
     const size_t n = samples.size();
     for (size_t j = 0; j < n; ++j) {
         r.strip.push_back(s.right[n - 1 - j]);
@@ -207,7 +208,7 @@ TEST_F(StrokeGL, DrawBodyThenRim) {
         std::vector<JPoint> strip, loop;  // literal expectations; empty: from the pure functions
         bool drawsNothing;
     } rows[] = {
-        {"default ribbon", two, true, false, 0, 0, false, {{0, 30}, {0, -30}, {10, 30}, {10, -30}}, {}, false},
+        {"default band", two, true, false, 0, 0, false, {{0, 30}, {0, -30}, {10, 30}, {10, -30}}, {}, false},
         {"filled and outlined: the loop after the strip", two, true, true, 0, 0, false,
          {{0, 30}, {0, -30}, {10, 30}, {10, -30}}, {{0, -30}, {10, -30}, {10, 30}, {0, 30}, {0, -30}}, false},
         {"outlined only", two, false, true, 0, 0, false, {}, {{0, -30}, {10, -30}, {10, 30}, {0, 30}, {0, -30}},
@@ -244,9 +245,9 @@ TEST_F(StrokeGL, DrawBodyThenRim) {
             EXPECT_TRUE(groups[0].empty());
             continue;
         }
-        Ribbon want;
+        Band want;
         if (row.strip.empty() && row.loop.empty()) {
-            want = ribbonFor(path, row.useBezier ? bezierSamples(path, row.bezierSteps) : path.points);
+            want = bandFor(path, row.useBezier ? bezierSamples(path, row.bezierSteps) : path.points);
             if (!row.filled) want.strip.clear();
             if (!row.outlined) want.loop.clear();
         } else {

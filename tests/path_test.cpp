@@ -5,6 +5,8 @@
 
 #include <deque>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "geometry/JPath.h"
@@ -106,6 +108,35 @@ TEST(JPathConstruct, CopyCarriesSettingsButConstructingFromAPointerDoesNot) {
     EXPECT_TRUE(samePoints(copied, kThree));
     EXPECT_TRUE(samePoints(fromPointer, kThree));
     EXPECT_TRUE(samePoints(assigned, kThree));
+}
+
+// A moved deque keeps its elements where they are; a copy puts them
+// elsewhere. So the first point's address tells a move from a copy.
+TEST(JPathConstruct, MovingTakesThePointsOverInsteadOfCopyingThem) {
+    // With a user-written destructor there would be no implicit move, and
+    // "moving" would copy: copy assignment can throw, move assignment cannot.
+    // (libstdc++'s deque allocates in its move constructor, so only the
+    // assignment can be asked to be nothrow.)
+    static_assert(std::is_nothrow_move_assignable<JPath>::value, "an implicit move assignment");
+    static_assert(std::is_move_constructible<JPath>::value, "movable");
+
+    std::deque<JPoint> deque(kThree.begin(), kThree.end());
+    const JPoint* const first = &deque[0];
+    JPath fromDeque(std::move(deque));
+    EXPECT_EQ(&fromDeque.points[0], first) << "the deque constructor copied its argument";
+    EXPECT_TRUE(samePoints(fromDeque, kThree));
+    EXPECT_TRUE(hasDefaultSettings(fromDeque));
+
+    changeSettings(fromDeque);
+    JPath moved(std::move(fromDeque));
+    EXPECT_EQ(&moved.points[0], first) << "move construction copied the points";
+    EXPECT_TRUE(hasChangedSettings(moved)) << "a move carries the settings, as a copy does";
+
+    JPath assigned;
+    assigned = std::move(moved);
+    EXPECT_EQ(&assigned.points[0], first) << "move assignment copied the points";
+    EXPECT_TRUE(samePoints(assigned, kThree));
+    EXPECT_TRUE(hasChangedSettings(assigned));
 }
 
 TEST(JPathConstruct, InitRestoresTheDefaultsAndKeepsThePoints) {

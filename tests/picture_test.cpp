@@ -538,8 +538,8 @@ TEST_F(PictureGl, SetFromPixelsRestoresTheCallersBuffer) {
         int bpp;
         const char* note;
     } rows[] = {
-        {{1, 2, 3, 4, 5, 6}, 2, 1, 1, true, {1, 2, 3, 4, 5, 6}, 24, "swap: the buffer was blue first"},
-        {{1, 2, 3, 4, 5, 6}, 2, 1, 1, false, {3, 2, 1, 6, 5, 4}, 24, "no swap: the bitmap's blue-first bytes"},
+        {{1, 2, 3, 4, 5, 6}, 2, 1, 1, true, {1, 2, 3, 4, 5, 6}, 24, "swap: read red first, as getPixels gives it"},
+        {{1, 2, 3, 4, 5, 6}, 2, 1, 1, false, {3, 2, 1, 6, 5, 4}, 24, "no swap: read blue first, the bitmap's own order"},
         {{1, 2, 3, 4, 5, 6, 7, 8}, 2, 1, 2, true, {1, 2, 3, 4, 5, 6, 7, 8}, 32, "four-byte pixels"},
         {{1, 2, 3, 4, 5, 6, 7, 8}, 2, 1, 2, false, {3, 2, 1, 4, 7, 6, 5, 8}, 32, "four-byte pixels, no swap"},
         {{1, 2, 3, 4, 5, 6}, 3, 2, 0, true, {1, 2, 3, 4, 5, 6}, 8, "grey ignores the swap; rows stay in order"},

@@ -1,6 +1,6 @@
 // GoogleTest support for JPoint: a printer, so that a failing case shows the
 // coordinates to the last bit, and assertions comparing points exactly or
-// within a stated tolerance.
+// within a tolerance the caller gives.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -35,7 +35,8 @@ struct TestPhoto {
     RibbonPalette palette() const { return RibbonPalette(bytes.data(), width, height, bpp); }
 
     // What a sound lookup shows of this photo, as the 32-bit, 91-row picture
-    // the literal rule reads: the top row repeated, grey spread to r = g = b.
+    // that ribbonref::ribbonCalls reads: the top row repeated, grey spread to
+    // r = g = b.
     std::vector<unsigned char> asLiteralRgba() const {
         std::vector<unsigned char> out;
         for (int u = 0; u < ribbonref::kStrands; ++u) {

@@ -1,16 +1,12 @@
-// Side points and half-widths of the width-mode stroke.
-#include "geometry/PathRibbon.h"
+// Side points and half-widths of the width-mode stroke's band.
+#include "geometry/PathBand.h"
 
 #include <cmath>
 
-namespace {
+#include "geometry/Angles.h"
 
-constexpr float kQuarterTurn = 1.5707964f;  // the float nearest pi/2
-
-}  // namespace
-
-RibbonSides ribbonSides(const std::deque<JPoint>& samples) {
-    RibbonSides sides;
+BandSides bandSides(const std::deque<JPoint>& samples) {
+    BandSides sides;
     const std::size_t n = samples.size();
     for (std::size_t k = 0; k < n; ++k) {
         // Sample 0 turns its successor, every later sample its predecessor,
@@ -18,7 +14,7 @@ RibbonSides ribbonSides(const std::deque<JPoint>& samples) {
         const bool first = k == 0;
         const JPoint& pivot = samples[k];
         const JPoint& arm = first ? samples[1] : samples[k - 1];
-        const float turn = first ? kQuarterTurn : -kQuarterTurn;
+        const float turn = static_cast<float>(first ? kQuarterTurn : -kQuarterTurn);
         sides.left.push_back(arm.getRotatedZ(turn, pivot));
         sides.right.push_front(arm.getRotatedZ(-turn, pivot));
         sides.centre.push_back(pivot);
@@ -26,7 +22,7 @@ RibbonSides ribbonSides(const std::deque<JPoint>& samples) {
     return sides;
 }
 
-float ribbonHalfWidth(int widthMode, std::size_t j, std::size_t n, std::size_t pathCount, float width,
+float bandHalfWidth(int widthMode, std::size_t j, std::size_t n, std::size_t pathCount, float width,
                       float widthFactor, float w) {
     const double count = static_cast<double>(pathCount);
     const double W = width;
@@ -43,7 +39,7 @@ float ribbonHalfWidth(int widthMode, std::size_t j, std::size_t n, std::size_t p
     return static_cast<float>(0.5 * std::fmax(1.0, d - std::fmin(d, 2.0 * w)));
 }
 
-void placeRibbonSides(RibbonSides& sides, std::size_t pathCount, float width, float widthFactor, int widthMode) {
+void placeBandSides(BandSides& sides, std::size_t pathCount, float width, float widthFactor, int widthMode) {
     const std::size_t n = sides.centre.size();
     for (std::size_t j = 0; j < n; ++j) {
         JPoint& l = sides.left[j];
@@ -51,7 +47,7 @@ void placeRibbonSides(RibbonSides& sides, std::size_t pathCount, float width, fl
         const JPoint& centre = sides.centre[j];
         // Measured before either point moves: twice the building segment.
         const float w = l.distance(r);
-        const float c = ribbonHalfWidth(widthMode, j, n, pathCount, width, widthFactor, w);
+        const float c = bandHalfWidth(widthMode, j, n, pathCount, width, widthFactor, w);
         l.setDistanceFrom(centre, c);
         r.setDistanceFrom(centre, c);
     }

@@ -1,5 +1,5 @@
-// The numbers of the width-mode stroke: side points across each sample, then
-// moved to the half-width that the width mode gives. Plain functions of
+// The band of the width-mode stroke (JPath::draw): side points across each
+// sample, then moved to the half-width that the width mode gives. Plain functions of
 // points, no OpenGL; JPath::draw only emits what they leave.
 #pragma once
 
@@ -8,7 +8,7 @@
 
 #include "geometry/JPoint.h"
 
-struct RibbonSides {
+struct BandSides {
     std::deque<JPoint> left;    // built by a turn of +pi/2, in sample order
     std::deque<JPoint> right;   // built by a turn of -pi/2, last sample first: right[n-1-k] is sample k's
     std::deque<JPoint> centre;  // copies of the samples
@@ -17,7 +17,7 @@ struct RibbonSides {
 // Both side points of sample k lie on the normal through samples[k] of the
 // segment ending there (for k = 0 the first segment), at that segment's
 // length. Needs two samples or more.
-RibbonSides ribbonSides(const std::deque<JPoint>& samples);
+BandSides bandSides(const std::deque<JPoint>& samples);
 
 // Half-width of sample j of n, for a path of pathCount points and a side
 // distance w (twice the segment length):
@@ -25,10 +25,10 @@ RibbonSides ribbonSides(const std::deque<JPoint>& samples);
 //   widthMode 1: 0.001 * pathCount * w
 //   otherwise:   0.5 * max(1, D - min(D, 2w)) with D = 100 W
 // each rounded as it is stored; W is width, G widthFactor.
-float ribbonHalfWidth(int widthMode, std::size_t j, std::size_t n, std::size_t pathCount, float width,
+float bandHalfWidth(int widthMode, std::size_t j, std::size_t n, std::size_t pathCount, float width,
                       float widthFactor, float w);
 
 // Moves each pair of side points to the half-width from its centre, beyond
 // the centre, so the two lists swap sides; each moved point takes the
 // centre's z.
-void placeRibbonSides(RibbonSides& sides, std::size_t pathCount, float width, float widthFactor, int widthMode);
+void placeBandSides(BandSides& sides, std::size_t pathCount, float width, float widthFactor, int widthMode);

@@ -23,6 +23,8 @@ struct LoopState {
     bool fullscreenPending = false;
     // Mouse input is ignored until the first frame is on the screen.
     bool frameDisplayed = false;
+    // The button of the last press, which drags report.
+    int heldButton = 0;
     // Milliseconds between updates; 0 means no limit.
     int periodMillis = 0;
     Clock::time_point lastUpdate{};

@@ -1,12 +1,12 @@
 // Full screen through the window manager where there is one, and by covering
 // the screen with the window where there is none (a bare X server).
-#include "kit/ofScreenMode.h"
+#include "kit/detail/ofScreenMode.h"
 
 #include <GL/freeglut.h>
 
 #include <algorithm>
 
-#include "kit/ofLoopState.h"
+#include "kit/detail/ofLoopState.h"
 
 namespace kit {
 

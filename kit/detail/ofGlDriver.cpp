@@ -2,7 +2,7 @@
 // dlcloses it from XCloseDisplay at exit, before LeakSanitizer runs. Without
 // the module in memory its frames print as "<unknown module>", and what the
 // driver leaves allocated could not be told from a leak of ours.
-#include "kit/ofGlDriver.h"
+#include "kit/detail/ofGlDriver.h"
 
 // GCC says so with __SANITIZE_ADDRESS__, Clang through __has_feature.
 #if defined(__has_feature)
