@@ -81,4 +81,6 @@ bool ofImage::loadImage(const std::string& name) {
 
 unsigned char* ofImage::getPixels() { return pixels_ ? FreeImage_GetBits(pixels_.get()) : nullptr; }
 
-const unsigned char* ofImage::getPixels() const { return pixels_ ? FreeImage_GetBits(pixels_.get()) : nullptr; }
+const unsigned char* ofImage::getPixels() const {
+    return pixels_ ? FreeImage_GetBits(pixels_.get()) : nullptr;
+}

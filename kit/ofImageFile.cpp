@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "kit/ofPngChunks.h"
-#include "kit/ofQuietOutput.h"
+#include "kit/detail/ofPngChunks.h"
+#include "kit/detail/ofQuietOutput.h"
 
 namespace {
 
@@ -91,7 +91,8 @@ kit::ImageFile kit::loadImageFile(const std::string& path) {
 
     if (file.format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(file.format)) return file;
     if (!FreeImage_FIFSupportsNoPixels(file.format)) return file;
-    if (hasPngChunkLayout(bytes.data(), bytes.size()) && !pngChunksFit(bytes.data(), bytes.size())) return file;
+    if (hasPngChunkLayout(bytes.data(), bytes.size()) && !pngChunksFit(bytes.data(), bytes.size()))
+        return file;
     file.bitmap = decodeWithinLimit(file.format, bytes);
     return file;
 }

@@ -1,4 +1,4 @@
-#include "kit/ofPngChunks.h"
+#include "kit/detail/ofPngChunks.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "kit/ofQuietOutput.h"
+#include "kit/detail/ofQuietOutput.h"
 
 #include <fcntl.h>
 #include <unistd.h>

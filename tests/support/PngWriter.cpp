@@ -107,13 +107,14 @@ std::string encodePng(const PngImage& image) {
     }
 
     std::string png = kPngSignature;
-    png += pngChunk("IHDR", pngHeaderData(static_cast<std::uint32_t>(image.width),
-                                          static_cast<std::uint32_t>(image.height), image.bitDepth, image.colourType));
-    if (!image.palette.empty()) png += pngChunk("PLTE", std::string(image.palette.begin(), image.palette.end()));
+    png += pngChunk(
+        "IHDR", pngHeaderData(static_cast<std::uint32_t>(image.width),
+                              static_cast<std::uint32_t>(image.height), image.bitDepth, image.colourType));
+    if (!image.palette.empty())
+        png += pngChunk("PLTE", std::string(image.palette.begin(), image.palette.end()));
     png += pngChunk("IDAT", zlibStored(raw));
     png += pngChunk("IEND", "");
     return png;
 }
-
 
 }  // namespace testsupport

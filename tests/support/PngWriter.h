@@ -11,8 +11,8 @@ namespace testsupport {
 
 struct PngImage {
     int width, height;
-    int bitDepth;    // 1, 4, 8 or 16
-    int colourType;  // 0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA
+    int bitDepth;                        // 1, 4, 8 or 16
+    int colourType;                      // 0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA
     std::vector<unsigned> samples;       // top row first, channels interleaved
     std::vector<unsigned char> palette;  // RGB triples for colour type 3
 };
