@@ -33,10 +33,12 @@ run: build
 # UndefinedBehaviorSanitizer (the benchmarks left out: they measure nothing
 # under a sanitizer). Any report fails the test that made it, and so does a
 # leak, except what the libraries under the program leave behind: those are
-# named in tests/sanitizer/lsan.supp.
+# named in tests/sanitizer/lsan.supp. The table of suppressions that matched is
+# not printed at exit: the end-to-end tests hold the sketch's stderr to its
+# own log lines.
 SANITIZER_ENV := \
   ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
-  LSAN_OPTIONS=suppressions=$(ROOT)/tests/sanitizer/lsan.supp \
+  LSAN_OPTIONS=suppressions=$(ROOT)/tests/sanitizer/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 build-asan: deps

@@ -4,6 +4,7 @@
 #include <FreeImage.h>
 
 #include "kit/ofFreeImage.h"
+#include "kit/ofImageFile.h"
 #include "kit/ofUtils.h"
 
 void Picture::saveImage(std::string fileName) {
@@ -19,11 +20,10 @@ void Picture::saveImage(std::string fileName) {
 }
 
 void Picture::loadImage(std::string fileName) {
-    fileName = ofToDataPath(fileName, false);
-    const FREE_IMAGE_FORMAT format = kit::imageFormatFor(fileName);
-    if (format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format)) {
+    kit::ImageFile file = kit::loadImageFile(ofToDataPath(fileName, false));
+    if (file.format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(file.format)) {
         if (bitmap != nullptr) FreeImage_Unload(bitmap);
-        bitmap = FreeImage_Load(format, fileName.c_str(), 0);
+        bitmap = file.bitmap.release();
         if (bitmap != nullptr) {
             FreeImage_FlipVertical(bitmap);
             update();
@@ -31,7 +31,8 @@ void Picture::loadImage(std::string fileName) {
         }
     }
     // Left out of step with the bitmap (the previous one when the format was
-    // not known, none when the load failed) until the next refresh.
+    // not known, none when the load failed or the file was refused) until the
+    // next refresh.
     width = 0;
     height = 0;
     bpp = 0;

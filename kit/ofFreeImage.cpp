@@ -1,8 +1,15 @@
 #include "kit/ofFreeImage.h"
 
+namespace {
+
+void dropMessage(FREE_IMAGE_FORMAT, const char*) {}
+
+}  // namespace
+
 void kit::ensureFreeImage() {
     static const bool done = [] {
         FreeImage_Initialise(FALSE);
+        FreeImage_SetOutputMessage(dropMessage);
         return true;
     }();
     (void)done;

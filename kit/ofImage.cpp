@@ -1,20 +1,20 @@
-// Reading images through FreeImage, which keeps its rows bottom-up and its
-// colour bytes in the machine's BGR order; both are undone here.
+// Reading images through FreeImage, which keeps its rows bottom-up, each
+// padded to a multiple of 4 bytes, and its colour bytes in the machine's BGR
+// order; the padding and the order are undone here, in the bitmap itself.
 #include "kit/ofImage.h"
 
 #include <FreeImage.h>
 
-#include <memory>
+#include <cstring>
+#include <utility>
 
 #include "kit/ofFreeImage.h"
+#include "kit/ofImageFile.h"
 #include "kit/ofUtils.h"
 
 namespace {
 
-struct BitmapDeleter {
-    void operator()(FIBITMAP* dib) const { FreeImage_Unload(dib); }
-};
-using Bitmap = std::unique_ptr<FIBITMAP, BitmapDeleter>;
+using kit::Bitmap;
 
 // 32-bit and 8-bit grey pictures stay as they are; everything else,
 // 16 bits per channel, palettes and 1 or 4 bit pictures included, becomes
@@ -30,15 +30,38 @@ Bitmap toStandardDepth(Bitmap dib) {
     return Bitmap(FreeImage_ConvertTo24Bits(dib.get()));
 }
 
+// Rows back to back from the start of the bits, R, G, B (and A) in each
+// pixel. A row never moves to a later address than it had, nor a pixel within
+// it, so working forwards reads every byte before it is overwritten.
+void toRowsBackToBack(FIBITMAP* dib, int w, int h, int bytes) {
+    BYTE* const bits = FreeImage_GetBits(dib);
+    const size_t pitch = FreeImage_GetPitch(dib);
+    const size_t rowBytes = static_cast<size_t>(w) * bytes;
+    for (int row = 0; row < h; ++row) {
+        BYTE* const dst = bits + row * rowBytes;
+        std::memmove(dst, bits + row * pitch, rowBytes);
+        if (bytes == 1) continue;
+        for (BYTE* p = dst; p != dst + rowBytes; p += bytes) {
+            const BYTE red = p[FI_RGBA_RED];
+            const BYTE green = p[FI_RGBA_GREEN];
+            const BYTE blue = p[FI_RGBA_BLUE];
+            p[0] = red;
+            p[1] = green;
+            p[2] = blue;
+            if (bytes == 4) {
+                const BYTE alpha = p[FI_RGBA_ALPHA];
+                p[3] = alpha;
+            }
+        }
+    }
+}
+
 }  // namespace
 
-bool ofImage::loadImage(const std::string& name) {
-    kit::ensureFreeImage();
-    const std::string path = ofToDataPath(name);
-    const FREE_IMAGE_FORMAT format = kit::imageFormatFor(path);
-    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return false;
+void ofImage::BitmapDeleter::operator()(FIBITMAP* dib) const { FreeImage_Unload(dib); }
 
-    Bitmap dib(FreeImage_Load(format, path.c_str(), 0));
+bool ofImage::loadImage(const std::string& name) {
+    Bitmap dib = kit::loadImageFile(ofToDataPath(name)).bitmap;
     if (!dib) return false;
     dib = toStandardDepth(std::move(dib));
     if (!dib) return false;
@@ -46,31 +69,18 @@ bool ofImage::loadImage(const std::string& name) {
     const int w = static_cast<int>(FreeImage_GetWidth(dib.get()));
     const int h = static_cast<int>(FreeImage_GetHeight(dib.get()));
     const int bits = static_cast<int>(FreeImage_GetBPP(dib.get()));
-    const int bytes = bits / 8;
     if (w <= 0 || h <= 0) return false;
 
-    std::vector<unsigned char> out(static_cast<size_t>(w) * h * bytes);
-    unsigned char* dst = out.data();
-    for (int row = 0; row < h; ++row) {
-        const BYTE* src = FreeImage_GetScanLine(dib.get(), row);
-        for (int col = 0; col < w; ++col, src += bytes, dst += bytes) {
-            if (bytes == 1) {
-                dst[0] = src[0];
-                continue;
-            }
-            dst[0] = src[FI_RGBA_RED];
-            dst[1] = src[FI_RGBA_GREEN];
-            dst[2] = src[FI_RGBA_BLUE];
-            if (bytes == 4) dst[3] = src[FI_RGBA_ALPHA];
-        }
-    }
-    pixels_ = std::move(out);
+    toRowsBackToBack(dib.get(), w, h, bits / 8);
+    pixels_.reset(dib.release());
     width = w;
     height = h;
     bpp = bits;
     return true;
 }
 
-unsigned char* ofImage::getPixels() { return pixels_.empty() ? nullptr : pixels_.data(); }
+unsigned char* ofImage::getPixels() { return pixels_ ? FreeImage_GetBits(pixels_.get()) : nullptr; }
 
-const unsigned char* ofImage::getPixels() const { return pixels_.empty() ? nullptr : pixels_.data(); }
+const unsigned char* ofImage::getPixels() const {
+    return pixels_ ? FreeImage_GetBits(pixels_.get()) : nullptr;
+}

@@ -1,8 +1,10 @@
 // An image file read into memory with FreeImage.
 #pragma once
 
+#include <memory>
 #include <string>
-#include <vector>
+
+struct FIBITMAP;
 
 class ofImage {
 public:
@@ -12,9 +14,11 @@ public:
     int height = 0;
     int bpp = 0;
 
-    // Reads data/<name>. On failure returns false, says nothing and keeps the
-    // image as it was. 32-bit files stay RGBA, grey files stay one byte per
-    // pixel, every other kind becomes RGB.
+    // Reads data/<name> within the bounds of kit::loadImageFile (a regular
+    // file, a size cap, a pixel limit checked on the header). On failure
+    // returns false, says nothing and keeps the image as it was. 32-bit files
+    // stay RGBA, grey files stay one byte per pixel, every other kind becomes
+    // RGB.
     bool loadImage(const std::string& name);
 
     // Rows of width pixels back to back, the picture's bottom row first; each
@@ -26,5 +30,11 @@ public:
     int getBytesPerPixel() const { return bpp / 8; }
 
 private:
-    std::vector<unsigned char> pixels_;
+    struct BitmapDeleter {
+        void operator()(FIBITMAP* dib) const;
+    };
+    // FreeImage's own bitmap, its bytes rearranged in place into the layout
+    // getPixels promises, so that a picture is held once, not twice. It is no
+    // longer a bitmap FreeImage could use, only its storage.
+    std::unique_ptr<FIBITMAP, BitmapDeleter> pixels_;
 };

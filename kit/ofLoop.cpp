@@ -73,9 +73,18 @@ ofBaseApp* inputTarget(int x, int y) {
     return s.app;
 }
 
+// freeglut reports each notch of a mouse wheel through the mouse callback as a
+// press and a release of a button: 3 and 4 up and down, 5 and 6 left and right
+// (X's buttons 4 to 7). Buttons from 7 on (X's 8 on, a mouse's side buttons)
+// are pressed and released like any other.
+bool isWheelButton(int button) { return button >= 3 && button <= 6; }
+
 }  // namespace
 
 void kitMouse(int button, int state, int x, int y) {
+    // A notch of the wheel is no press: it starts no stroke, ends no drag and
+    // leaves the held button as it was.
+    if (isWheelButton(button)) return;
     ofBaseApp* app = inputTarget(x, y);
     if (app == nullptr) return;
     if (state == GLUT_DOWN) {

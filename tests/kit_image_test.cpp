@@ -1,7 +1,13 @@
 // ofImage on real PNG files: ImageMagick writes them from exact pixels into a
-// temporary data folder, and the kit reads them back with FreeImage.
+// temporary data folder, and the kit reads them back with FreeImage. Beside
+// them, files a user may drop in that are no picture or a hostile one: FIFOs,
+// sockets, devices, headers claiming huge pictures, chunks running past the
+// end, decoders that complain; and pictures right at the reader's bounds.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +17,11 @@
 #include <vector>
 
 #include "kit/ofImage.h"
+#include "kit/ofImageFile.h"
+#include "tests/support/HostilePngs.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempWorkDir.h"
+#include "tests/support/Watchdog.h"
 
 namespace fs = std::filesystem;
 
@@ -148,6 +158,19 @@ struct BadFile {
     const char* guards;
 };
 
+Bytes asBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+void writeFile(const fs::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// ImageMagick's convert with the arguments, run in the working directory.
+void convert(const std::string& arguments) {
+    const std::string command = "convert " + arguments + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
 // Makes each bad file of the table below in data/.
 void makeBadFiles(const fs::path& goodPng) {
     const Bytes good = [&] {
@@ -162,6 +185,18 @@ void makeBadFiles(const fs::path& goodPng) {
     std::ofstream cut("data/truncated.png", std::ios::binary);
     cut.write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size() / 2));
     fs::create_directory("data/folder.png");
+    ASSERT_TRUE(testsupport::makeFifo("data/fifo.png"));
+    ASSERT_TRUE(testsupport::makeSocketFile("data/socket.png"));
+    ASSERT_TRUE(testsupport::makeDeviceLink("data/zero.png"));
+    writeFile("data/claim-65535.png", asBytes(testsupport::pngClaiming(65535, 65535)));
+    writeFile("data/claim-30000.png", asBytes(testsupport::pngClaiming(30000, 30000)));
+    writeFile("data/claim-4097.png", asBytes(testsupport::pngClaiming(4097, 4096)));
+    writeFile("data/claim-overflow.png", asBytes(testsupport::pngClaiming(65536, 65537)));
+    writeFile("data/overrun.png", asBytes(testsupport::pngWithOverrunningChunk()));
+    writeFile("data/too-big.png", good);
+    fs::resize_file("data/too-big.png", kit::kMaxImageFileBytes + 1);
+    convert("-size 64x40 gradient:red-blue -depth 32 -define quantum:format=floating-point -compress Zip TIFF:data/float.png");
+    convert("-size 64x40 gradient:red-blue GIF:data/picture.gif");
 }
 
 const BadFile kBadFiles[] = {
@@ -171,7 +206,33 @@ const BadFile kBadFiles[] = {
     {"header-only.png", "a PNG that stops after its header"},
     {"truncated.png", "a PNG cut in the middle of its data"},
     {"folder.png", "a directory under a picture's name"},
+    {"fifo.png", "a FIFO with no writer: opening it to read would wait for one"},
+    {"socket.png", "a Unix socket"},
+    {"zero.png", "a link to /dev/zero, which never ends"},
+    {"claim-65535.png", "73 bytes claiming 65535 x 65535: 17 GiB of pixels"},
+    {"claim-30000.png", "claiming 30000 x 30000: 3.4 GiB"},
+    {"claim-4097.png", "one column above 4096 x 4096"},
+    {"claim-overflow.png", "65536 x 65537, whose pixel count taken in 32 bits is 65536"},
+    {"overrun.png", "44 bytes with a text chunk of 2 GiB: libpng would reserve it all"},
+    {"too-big.png", "a sound PNG padded one byte past the size cap"},
+    {"float.png", "a 32-bit float TIFF: libtiff complains on stderr, FreeImage cannot make 8 bits of it"},
+    {"picture.gif", "a GIF: FreeImage cannot read its size before its pixels"},
 };
+
+const std::string kAfter = "written after the load\n";
+
+// Loads with the console's output captured, then writes kAfter to both.
+bool loadCapturingOutput(ofImage& image, const std::string& name, std::string& out, std::string& err) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const bool loaded = image.loadImage(name);
+    std::fputs(kAfter.c_str(), stdout);
+    std::fputs(kAfter.c_str(), stderr);
+    std::fflush(stdout);
+    err = testing::internal::GetCapturedStderr();
+    out = testing::internal::GetCapturedStdout();
+    return loaded;
+}
 
 TEST_F(ImageFiles, BadFileReturnsFalseAndKeepsThePicture) {
     makePng("rgb.png", kPpmHeader, kRgbTopFirst, "PNG24:");
@@ -181,14 +242,12 @@ TEST_F(ImageFiles, BadFileReturnsFalseAndKeepsThePicture) {
     const unsigned char* before = image.getPixels();
     for (const BadFile& c : kBadFiles) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.guards);
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        const bool loaded = image.loadImage(c.name);
-        const std::string err = testing::internal::GetCapturedStderr();
-        const std::string out = testing::internal::GetCapturedStdout();
+        const testsupport::Watchdog watchdog(20);
+        std::string out, err;
+        const bool loaded = loadCapturingOutput(image, c.name, out, err);
         EXPECT_FALSE(loaded);
-        EXPECT_EQ(err, "") << "a failed load is silent";
-        EXPECT_EQ(out, "") << "a failed load is silent";
+        EXPECT_EQ(err, kAfter) << "a failed load is silent, and the console works after it";
+        EXPECT_EQ(out, kAfter) << "a failed load is silent, and the console works after it";
         EXPECT_EQ(image.width, 3);
         EXPECT_EQ(image.height, 2);
         EXPECT_EQ(image.bpp, 24);
@@ -203,12 +262,75 @@ TEST_F(ImageFiles, BadFileLeavesANewImageEmpty) {
     makeBadFiles(data("rgb.png"));
     for (const BadFile& c : kBadFiles) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.guards);
+        const testsupport::Watchdog watchdog(20);
         ofImage image;
         EXPECT_FALSE(image.loadImage(c.name));
         EXPECT_EQ(image.width, 0);
         EXPECT_EQ(image.height, 0);
         EXPECT_EQ(image.bpp, 0);
         EXPECT_EQ(image.getPixels(), nullptr);
+    }
+}
+
+// Refusals that cost nothing: a trusting reader waits forever on the FIFO,
+// reads /dev/zero without end, and spends seconds and gigabytes on the claims
+// and the overrunning chunk. Each case runs in a process of its own under
+// ctest, so the peak resident size before the loads is the test's small one.
+TEST_F(ImageFiles, HostileFilesAreRefusedAtOnceAndWithoutMemory) {
+    makePng("rgb.png", kPpmHeader, kRgbTopFirst, "PNG24:");
+    makeBadFiles(data("rgb.png"));
+    const char* const hostile[] = {"fifo.png",        "zero.png",        "claim-65535.png", "claim-30000.png",
+                                   "claim-4097.png", "claim-overflow.png", "overrun.png"};
+    const auto peakKiB = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return static_cast<long>(usage.ru_maxrss);
+    };
+    for (const char* name : hostile) {
+        SCOPED_TRACE(name);
+        const testsupport::Watchdog watchdog(20);
+        const long before = peakKiB();
+        const auto start = std::chrono::steady_clock::now();
+        ofImage image;
+        EXPECT_FALSE(image.loadImage(name));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 1.0) << "a refusal is at once";
+        EXPECT_LT(peakKiB() - before, 32 * 1024) << "KiB more at the peak; a refusal reserves nothing";
+    }
+}
+
+// Right at the bounds the reader sets, and past a decoder that complains on
+// the console: these load, silently.
+TEST_F(ImageFiles, PicturesWithinTheBoundsLoad) {
+    makePng("rgb.png", kPpmHeader, kRgbTopFirst, "PNG24:");
+    fs::copy_file(data("rgb.png"), data("cap.png"));
+    fs::resize_file(data("cap.png"), kit::kMaxImageFileBytes);
+    convert("-size 4096x4096 gradient:white-black -define png:color-type=0 -define png:bit-depth=8 PNG:" +
+            data("4096.png").string());
+    convert("-size 8192x2048 gradient:white-black -define png:color-type=0 -define png:bit-depth=8 PNG:" +
+            data("8192.png").string());
+    convert("-size 64x40 gradient:red-blue -alpha set -depth 8 TIFF:" + data("rgba-tiff.png").string());
+    const struct {
+        const char* name;
+        int width, height, bpp;
+        const char* guards;
+    } rows[] = {
+        {"cap.png", 3, 2, 24, "a PNG padded to exactly the size cap: the cap is not one byte short"},
+        {"4096.png", 4096, 4096, 8, "4096 x 4096, the pixel limit itself"},
+        {"8192.png", 8192, 2048, 8, "as many pixels in another shape: the limit counts pixels, not sides"},
+        {"rgba-tiff.png", 64, 40, 32, "an 8-bit RGBA TIFF, over which libtiff complains on stderr"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + ": " + row.guards);
+        ofImage image;
+        std::string out, err;
+        ASSERT_TRUE(loadCapturingOutput(image, row.name, out, err));
+        EXPECT_EQ(err, kAfter) << "nothing printed but what was written after the load";
+        EXPECT_EQ(out, kAfter) << "nothing printed but what was written after the load";
+        EXPECT_EQ(image.width, row.width);
+        EXPECT_EQ(image.height, row.height);
+        EXPECT_EQ(image.bpp, row.bpp);
+        EXPECT_NE(image.getPixels(), nullptr);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -26,9 +27,14 @@
 #include "kit/ofAppRunner.h"
 #include "kit/ofConstants.h"
 #include "kit/ofGraphics.h"
+#include "kit/ofImageFile.h"
 #include "tests/support/Feedback.h"
 #include "tests/support/GlWindow.h"
+#include "tests/support/HostilePngs.h"
+#include "tests/support/PngWriter.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempWorkDir.h"
+#include "tests/support/Watchdog.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -39,114 +45,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
-
-// ---------------------------------------------------------------------------
-// A small PNG writer, so that the files under test do not come from the
-// library under test. Stored (uncompressed) deflate blocks, filter 0.
-
-std::uint32_t crc32(const std::string& bytes) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) {
-        crc ^= b;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void putBigEndian32(std::string& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
-}
-
-std::string chunk(const char* type, const std::string& data) {
-    std::string out;
-    putBigEndian32(out, static_cast<std::uint32_t>(data.size()));
-    const std::string body = std::string(type) + data;
-    out += body;
-    putBigEndian32(out, crc32(body));
-    return out;
-}
-
-std::string zlibStored(const std::string& raw) {
-    std::string out = "\x78\x01";
-    std::uint32_t a = 1, b = 0;
-    for (unsigned char c : raw) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    size_t pos = 0;
-    do {
-        const size_t len = std::min<size_t>(65535, raw.size() - pos);
-        const bool last = pos + len == raw.size();
-        out.push_back(last ? 1 : 0);
-        out.push_back(static_cast<char>(len & 0xFF));
-        out.push_back(static_cast<char>(len >> 8));
-        out.push_back(static_cast<char>(~len & 0xFF));
-        out.push_back(static_cast<char>((~len >> 8) & 0xFF));
-        out += raw.substr(pos, len);
-        pos += len;
-    } while (pos < raw.size());
-    putBigEndian32(out, (b << 16) | a);
-    return out;
-}
-
-struct PngImage {
-    int width, height;
-    int bitDepth;    // 1, 4, 8 or 16
-    int colourType;  // 0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA
-    std::vector<unsigned> samples;  // top row first, channels interleaved
-    Bytes palette;                  // RGB triples for colour type 3
-};
-
-int channelsOf(int colourType) {
-    switch (colourType) {
-        case 2: return 3;
-        case 4: return 2;
-        case 6: return 4;
-        default: return 1;
-    }
-}
-
-std::string encodePng(const PngImage& image) {
-    std::string header;
-    putBigEndian32(header, static_cast<std::uint32_t>(image.width));
-    putBigEndian32(header, static_cast<std::uint32_t>(image.height));
-    header.push_back(static_cast<char>(image.bitDepth));
-    header.push_back(static_cast<char>(image.colourType));
-    header += std::string(3, '\0');
-
-    const int perRow = image.width * channelsOf(image.colourType);
-    std::string raw;
-    for (int row = 0; row < image.height; ++row) {
-        raw.push_back('\0');
-        unsigned acc = 0;
-        int bits = 0;
-        for (int i = 0; i < perRow; ++i) {
-            const unsigned v = image.samples[static_cast<size_t>(row) * perRow + i];
-            if (image.bitDepth == 16) {
-                raw.push_back(static_cast<char>(v >> 8));
-                raw.push_back(static_cast<char>(v & 0xFF));
-            } else if (image.bitDepth == 8) {
-                raw.push_back(static_cast<char>(v));
-            } else {
-                acc = (acc << image.bitDepth) | v;
-                bits += image.bitDepth;
-                if (bits == 8) {
-                    raw.push_back(static_cast<char>(acc));
-                    acc = 0;
-                    bits = 0;
-                }
-            }
-        }
-        if (bits > 0) raw.push_back(static_cast<char>(acc << (8 - bits)));
-    }
-
-    std::string png = "\x89PNG\r\n\x1a\n";
-    png += chunk("IHDR", header);
-    if (!image.palette.empty()) png += chunk("PLTE", std::string(image.palette.begin(), image.palette.end()));
-    png += chunk("IDAT", zlibStored(raw));
-    png += chunk("IEND", "");
-    return png;
-}
+using testsupport::encodePng;
+using testsupport::PngImage;
 
 void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -282,6 +182,12 @@ TEST_F(PictureFiles, UnconvertibleDepthClearsInsteadOfLooping) {
 TEST_F(PictureFiles, FailedLoads) {
     writeFile("data/truncated.png", encodePng(kRgb).substr(0, 40));
     writeFile("data/notes.png.txt", "not an image at all");
+    // The kit's image reader refuses these too (kit_image_test has them all).
+    ASSERT_TRUE(testsupport::makeFifo("data/fifo.png"));
+    writeFile("data/claim.png", testsupport::pngClaiming(65535, 65535));
+    writeFile("data/overrun.png", testsupport::pngWithOverrunningChunk());
+    writeFile("data/big.png", encodePng(kRgb));
+    fs::resize_file("data/big.png", kit::kMaxImageFileBytes + 1);
     const struct {
         const char* file;
         bool keepsBitmap;
@@ -291,15 +197,23 @@ TEST_F(PictureFiles, FailedLoads) {
         {"truncated.png", false, "a PNG that ends early cannot be read"},
         {"missing.qqq", true, "a format nobody can tell: nothing is touched"},
         {"notes.png.txt", true, "text under an extension FreeImage does not know"},
+        {"fifo.png", false, "a FIFO with no writer is not waited for; its name says PNG"},
+        {"claim.png", false, "a header claiming 65535 x 65535 pixels"},
+        {"overrun.png", false, "a chunk whose length runs 2 GiB past the end"},
+        {"big.png", false, "a file above the size cap"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.file) + ": " + row.note);
+        const testsupport::Watchdog watchdog(20);
         Picture p;
         offTexture(p);
         p.loadImage("rgb.png");
         FIBITMAP* const held = p.bitmap;
         unsigned char* const copy = p.pixels;
+        const auto start = std::chrono::steady_clock::now();
         p.loadImage(row.file);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0)
+            << "refused at once";
         EXPECT_EQ(p.width, 0);
         EXPECT_EQ(p.height, 0);
         EXPECT_EQ(p.bpp, 0);

@@ -1,21 +1,39 @@
 #!/usr/bin/env bash
 # The real sketch on every kind of photo a user may drop in as
-# data/photos/0.png: none at all, files that are no picture, and pictures of
-# every depth and of extreme sizes. Each run gets a drag and Esc. Every one
-# must run without a crash or a sanitizer report (in the sanitizer build
-# RIBBONS_BINARY is instrumented) and end with status 0; a photo with pixels
-# must draw ribbons, one without must leave the screen black and log its one
-# warning line naming photos/0.png.
+# data/photos/0.png: the shipped one, none at all, files that are no picture
+# or no regular file, files crafted to cost a trusting reader dearly (headers
+# claiming huge pictures, a chunk running far past the end, TIFFs over which
+# libtiff complains on stderr), and pictures of every depth and of extreme
+# sizes. Each run must show its first full-screen frame within 2 s, take a
+# drag, stay within 150 MiB of the shipped photo's peak resident memory
+# (VmHWM, compared within the same build: the sanitizers add their own) and
+# end with status 0 on Esc, without a crash or a sanitizer report (in the
+# sanitizer build RIBBONS_BINARY is instrumented). A photo with pixels must
+# draw ribbons and print nothing on stderr; one without must leave the screen
+# black and print the one warning line naming photos/0.png, and nothing else.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 e2e_begin
 
+[ -x "${RIBBONS_HOSTILE_PHOTOS:-}" ] || e2e_fail "RIBBONS_HOSTILE_PHOTOS (make_hostile_photos) is not set"
+
 photos=$E2E_TMP/photos
 mkdir -p "$photos"
+
+FIRST_FRAME_MS=2000
+MEMORY_MARGIN_KIB=$((150 * 1024))
+# AddressSanitizer keeps up to 256 MiB of freed blocks in its quarantine, and
+# every frame frees some: its peak would tell how long a run drew, by tens of
+# MiB from one run to the next. With a quarantine of 1 MiB the peak is what
+# was in use.
+if e2e_sanitized; then
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=1:thread_local_quarantine_size_kb=64"
+fi
 
 # Bright colours top to bottom, so that every strand of a ribbon shows.
 colours='#ff4000-#2060ff'
 make_photos() {
+    cp "$RIBBONS_SOURCE_DIR/data/photos/0.png" "$photos/shipped.png"
     : >"$photos/empty.png"
     echo "this is a text file, not a picture" >"$photos/text.png"
     "$E2E_CONVERT" -size 640x400 gradient:"$colours" -alpha set PNG32:"$photos/whole.png"
@@ -34,11 +52,26 @@ make_photos() {
     "$E2E_CONVERT" -size 1x200 gradient:"$colours" -alpha set PNG32:"$photos/1x200.png"
     "$E2E_CONVERT" -size 5000x91 gradient:"$colours" -alpha set PNG32:"$photos/5000x91.png"
     "$E2E_CONVERT" -size 640x10 gradient:"$colours" -alpha set PNG32:"$photos/640x10.png"
+    # Made here, not kept in the repository: 64 MiB of pixels, a small file.
+    "$E2E_CONVERT" -size 4096x4096 gradient:"$colours" -alpha set PNG32:"$photos/4096.png"
+    # Not regular files; e2e_workdir copies them as what they are.
+    mkfifo "$photos/fifo.png"
+    mkdir "$photos/folder.png"
+    ln -s /dev/zero "$photos/zero.png"
+    # A few dozen bytes each: claim-65535.png, claim-30000.png, overrun.png.
+    "$RIBBONS_HOSTILE_PHOTOS" "$photos"
+    # libtiff prints some 60 lines over either; FreeImage cannot bring 32-bit
+    # floats down to 8 bits, but reads the 8-bit one.
+    "$E2E_CONVERT" -size 640x400 gradient:"$colours" -alpha set -depth 32 \
+        -define quantum:format=floating-point -compress Zip TIFF:"$photos/float-tiff.png"
+    "$E2E_CONVERT" -size 640x400 gradient:"$colours" -alpha set -depth 8 TIFF:"$photos/rgba-tiff.png"
 }
 
 # name | file under $photos ('' for no photo) | pixels or none | what identify
-# must say (colour type, bit depth, size; '' where it is no picture)
+# must say (colour type, bit depth, size; '' where it is no PNG to look at).
+# The shipped photo comes first: its run sets the memory baseline.
 cases=(
+    "shipped photo|shipped.png|pixels|6 8 640x400"
     "missing||none|"
     "empty file|empty.png|none|"
     "text file named .png|text.png|none|"
@@ -52,10 +85,19 @@ cases=(
     "1 x 200|1x200.png|pixels|6 8 1x200"
     "5000 x 91|5000x91.png|pixels|6 8 5000x91"
     "640 x 10|640x10.png|pixels|6 8 640x10"
+    "4096 x 4096|4096.png|pixels|6 8 4096x4096"
+    "FIFO with no writer|fifo.png|none|"
+    "directory|folder.png|none|"
+    "link to /dev/zero|zero.png|none|"
+    "header claiming 65535 x 65535|claim-65535.png|none|"
+    "header claiming 30000 x 30000|claim-30000.png|none|"
+    "text chunk running 2 GiB past the end|overrun.png|none|"
+    "32-bit float TIFF, libtiff complaining|float-tiff.png|none|"
+    "8-bit RGBA TIFF, libtiff complaining|rgba-tiff.png|pixels|"
 )
 
 describe() {
-    "$E2E_IDENTIFY" -format '%[png:IHDR.color_type] %[png:IHDR.bit_depth] %wx%h\n' "$1" 2>/dev/null |
+    "$E2E_IDENTIFY" -ping -format '%[png:IHDR.color_type] %[png:IHDR.bit_depth] %wx%h\n' "$1" 2>/dev/null |
         sed 's/ ([^)]*)//'
 }
 
@@ -65,9 +107,13 @@ sanitizer_report() {
 
 make_photos
 
+warning="OF_WARNING: Mode9: could not load the photo data/photos/0.png; no ribbons will be drawn"
+
 tried=0
 drew=0
 warned=0
+baseline_kib=""
+figures=""
 for row in "${cases[@]}"; do
     IFS='|' read -r name file kind want <<<"$row"
     photo=""
@@ -80,7 +126,9 @@ for row in "${cases[@]}"; do
     fi
     e2e_log "$name"
     dir=$(e2e_workdir "$photo")
-    e2e_start "$dir"
+    e2e_start "$dir" 3
+    [ "$RIBBONS_START_MS" -le "$FIRST_FRAME_MS" ] \
+        || e2e_fail "$name: first full-screen frame after $RIBBONS_START_MS ms, more than $FIRST_FRAME_MS"
     e2e_drag $(e2e_arc 640 512 300 200 470 40)
 
     tag=${file%.png}
@@ -94,21 +142,28 @@ for row in "${cases[@]}"; do
         shot=$(e2e_shot "black-${tag:-missing}")
         e2e_is_black "$shot" || e2e_fail "$name: something was drawn without a photo ($shot)"
     fi
+    peak_kib=$(e2e_peak_kib)
+    baseline_kib=${baseline_kib:-$peak_kib}
+    [ "$peak_kib" -le $((baseline_kib + MEMORY_MARGIN_KIB)) ] \
+        || e2e_fail "$name: peak resident memory $((peak_kib / 1024)) MiB, the shipped photo's $((baseline_kib / 1024)) MiB"
     e2e_quit
+    figures+=$(printf '\n  %-42s first frame %5d ms, peak %4d MiB (%+d MiB)' "$name" "$RIBBONS_START_MS" \
+        $((peak_kib / 1024)) $(((peak_kib - baseline_kib) / 1024)))
 
     if report=$(sanitizer_report "$RIBBONS_STDERR"); then
         e2e_fail "$name: sanitizer report: $report"
     fi
-    warnings=$(grep -c '^OF_WARNING: ' "$RIBBONS_STDERR" || true)
+    # Nothing of the decoders' own: stderr is the one warning or nothing.
     if [ "$kind" = pixels ]; then
-        [ "$warnings" -eq 0 ] || e2e_fail "$name: warned although the photo loaded: $(cat "$RIBBONS_STDERR")"
+        [ ! -s "$RIBBONS_STDERR" ] || e2e_fail "$name: stderr is not empty although the photo loaded: $(head -c 2000 "$RIBBONS_STDERR")"
     else
-        [ "$warnings" -eq 1 ] || e2e_fail "$name: $warnings warning lines, expected 1: $(cat "$RIBBONS_STDERR")"
-        grep '^OF_WARNING: ' "$RIBBONS_STDERR" | grep -q 'photos/0\.png' \
-            || e2e_fail "$name: the warning does not name photos/0.png: $(cat "$RIBBONS_STDERR")"
+        [ "$(cat "$RIBBONS_STDERR")" = "$warning" ] && [ "$(wc -l <"$RIBBONS_STDERR")" -eq 1 ] \
+            || e2e_fail "$name: stderr is not the one warning line: $(head -c 2000 "$RIBBONS_STDERR")"
         warned=$((warned + 1))
     fi
+    [ ! -s "$RIBBONS_STDOUT" ] || e2e_fail "$name: stdout is not empty: $(head -c 2000 "$RIBBONS_STDOUT")"
     tried=$((tried + 1))
 done
 
-echo "bad photos: $tried photos tried, $drew drew ribbons, $warned logged the warning, every one ended with status 0 on Esc"
+echo "bad photos: $tried photos tried, $drew drew ribbons, $warned logged the one warning and nothing else," \
+    "every one ended with status 0 on Esc:$figures"

@@ -48,9 +48,13 @@ RIBBONS_DIR=""
 RIBBONS_STDOUT=""
 RIBBONS_STDERR=""
 RIBBONS_STATUS=""
+RIBBONS_START_MS=""
 E2E_DRAG_END=""
 
 e2e_log() { echo "[$E2E_NAME] $*" >&2; }
+
+# True when RIBBONS_BINARY is built with AddressSanitizer.
+e2e_sanitized() { grep -qa __asan_init "${RIBBONS_BINARY:-}" 2>/dev/null; }
 
 e2e_fail() {
     echo "[$E2E_NAME] FAIL: $*" >&2
@@ -149,13 +153,15 @@ e2e_cleanup() {
 # --- the sketch's working directory and process ----------------------------
 
 # e2e_workdir [PHOTO]: prints a new directory holding data/photos/, with PHOTO
-# copied to data/photos/0.png when given.
+# copied to data/photos/0.png when given. A FIFO is copied as a FIFO, a
+# directory as a directory and a symbolic link as a link, so that those can
+# stand in for the photo too.
 e2e_workdir() {
     local dir
     dir=$(mktemp -d "$E2E_TMP/run.XXXXXX")
     mkdir -p "$dir/data/photos"
     if [ $# -gt 0 ] && [ -n "$1" ]; then
-        cp "$1" "$dir/data/photos/0.png"
+        cp -R "$1" "$dir/data/photos/0.png"
     fi
     echo "$dir"
 }
@@ -188,22 +194,36 @@ _e2e_find_window() {
     RIBBONS_WINDOW=$id
 }
 
-# e2e_start DIR: starts "$RIBBONS_BINARY" with DIR as working directory,
-# stdout and stderr in RIBBONS_STDOUT and RIBBONS_STDERR, and returns once its
-# window exists and has gone full screen. The switch happens at the first
-# frame, and the kit drops mouse input until that frame is done, so input sent
-# after this returns reaches the sketch.
+# e2e_start DIR [SECONDS]: starts "$RIBBONS_BINARY" with DIR as working
+# directory, stdout and stderr in RIBBONS_STDOUT and RIBBONS_STDERR, and
+# returns once its window exists and has gone full screen, within SECONDS
+# (default E2E_START_LIMIT) for each. The switch happens at the first frame,
+# and the kit drops mouse input until that frame is done, so input sent after
+# this returns reaches the sketch. RIBBONS_START_MS is the time from the launch
+# to full screen in milliseconds (to within the 50 ms of a poll).
 e2e_start() {
     RIBBONS_DIR=$1
+    local limit=${2:-$E2E_START_LIMIT}
     RIBBONS_STDOUT=$RIBBONS_DIR/stdout.log
     RIBBONS_STDERR=$RIBBONS_DIR/stderr.log
     RIBBONS_WINDOW=""
+    local launched
+    launched=$(date +%s%N)
     (cd "$RIBBONS_DIR" && exec "$RIBBONS_BINARY") >"$RIBBONS_STDOUT" 2>"$RIBBONS_STDERR" &
     RIBBONS_PID=$!
-    e2e_wait_ribbons "$E2E_START_LIMIT" _e2e_find_window \
-        || e2e_fail "no ribbons window within ${E2E_START_LIMIT}s"
-    e2e_wait_geometry "$E2E_SCREEN_W" "$E2E_SCREEN_H" "$E2E_START_LIMIT" \
-        || e2e_fail "window did not go full screen: $(e2e_geometry)"
+    e2e_wait_ribbons "$limit" _e2e_find_window \
+        || e2e_fail "no ribbons window within ${limit}s"
+    e2e_wait_geometry "$E2E_SCREEN_W" "$E2E_SCREEN_H" "$limit" \
+        || e2e_fail "window did not go full screen within ${limit}s: $(e2e_geometry)"
+    RIBBONS_START_MS=$((($(date +%s%N) - launched) / 1000000))
+}
+
+# e2e_peak_kib: the running sketch's peak resident memory so far (VmHWM), in KiB.
+e2e_peak_kib() {
+    local kib
+    kib=$(awk '/^VmHWM:/ { print $2 }' "/proc/$RIBBONS_PID/status" 2>/dev/null) || true
+    [ -n "$kib" ] || e2e_fail "no VmHWM for pid $RIBBONS_PID"
+    echo "$kib"
 }
 
 # e2e_geometry: prints the window's geometry as WIDTHxHEIGHT+X+Y.

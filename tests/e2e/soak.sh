@@ -48,7 +48,7 @@ export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.mmap_thre
 # allocator keeps freed pages until told otherwise, so that the RSS would be
 # the most the frames ever needed at once, which creeps up as rare peaks
 # come; handing them back at once makes a reading show what is in use.
-if grep -qa __asan_init "${RIBBONS_BINARY:-}" 2>/dev/null; then
+if e2e_sanitized; then
     SANITIZED=yes
     # Its allocator still takes a megabyte or two for itself in the second
     # cycle of input (below), and far less after that.
