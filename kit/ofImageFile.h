@@ -18,9 +18,10 @@ namespace kit {
 // in memory while it is decoded.
 constexpr std::size_t kMaxImageFileBytes = std::size_t{96} << 20;
 
-// 4096 x 4096. At 4 bytes a pixel a picture that size is 64 MiB in FreeImage's
-// bitmap and 64 MiB again in the copy that ofImage and Picture keep beside
-// it; a picture of more pixels is refused before its pixels are allocated.
+// 4096 x 4096, in any shape. At 4 bytes a pixel a picture that size is
+// 64 MiB in FreeImage's bitmap (which ofImage keeps, rearranged in place),
+// and 64 MiB again in the pixel copy Picture keeps beside it; a picture of
+// more pixels is refused before its pixels are allocated.
 constexpr std::uint64_t kMaxImagePixels = std::uint64_t{4096} * 4096;
 
 struct ImageFile {
