@@ -16,7 +16,6 @@
 // is the median frame interval, faults are the process's minor page faults a
 // frame (getrusage), frames how many of each side were counted.
 #include <GL/gl.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -30,6 +29,8 @@
 #include "app/testApp.h"
 #include "bench/BenchWorkload.h"
 #include "kit/ofMain.h"
+#include "tests/support/BackBuffer.h"
+#include "tests/support/ProcessUsage.h"
 
 namespace {
 
@@ -46,12 +47,6 @@ double perSecond(const std::vector<double>& ms) {
     double total = 0;
     for (double m : ms) total += m;
     return 1000.0 * ms.size() / total;
-}
-
-long minorFaults() {
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    return use.ru_minflt;
 }
 
 // The frame's vertices made once, drawn a segment at a time.
@@ -89,15 +84,6 @@ struct Frame {
     bool counted;
 };
 
-std::vector<unsigned char> backBuffer() {
-    std::vector<unsigned char> pixels(static_cast<size_t>(ofGetWidth()) * ofGetHeight() * 4);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, ofGetWidth(), ofGetHeight(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    return pixels;
-}
-
 class HeavyApp : public testApp {
 public:
     void setup() override {
@@ -124,11 +110,11 @@ public:
         const int round = turn / kSides;
         // Each side goes first every other round.
         const int side = (turn + round) % kSides;
-        frames_.push_back({Clock::now(), minorFaults(), side, round > 0 && index % kFramesPerTurn >= kSkippedPerTurn});
+        frames_.push_back({Clock::now(), testsupport::minorFaults(), side, round > 0 && index % kFramesPerTurn >= kSkippedPerTurn});
         if (round == kRounds) finish();
         modes[0] = side == kSketch ? static_cast<Mode*>(sketch_) : limit_;
         testApp::draw();
-        if (round == 0 && pixels_[side].empty()) pixels_[side] = backBuffer();
+        if (round == 0 && pixels_[side].empty()) pixels_[side] = testsupport::backBufferRGBA();
     }
 
 private:

@@ -9,7 +9,6 @@
 // CPU time is the whole process's (every thread, the driver's included), as a
 // percentage of one core over the same 5 seconds.
 #include <GL/freeglut.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +18,7 @@
 
 #include "app/testApp.h"
 #include "kit/ofMain.h"
+#include "tests/support/ProcessUsage.h"
 
 namespace {
 
@@ -26,12 +26,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kSettleFrames = 30;
 constexpr int kMeasureMillis = 5000;
-
-double cpuSeconds() {
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    return use.ru_utime.tv_sec + use.ru_stime.tv_sec + (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
-}
 
 struct Measure {
     int settled = 0;
@@ -61,7 +55,7 @@ Intervals intervals(const std::vector<Clock::time_point>& t) {
 }
 
 void finish(int) {
-    const double cpu = cpuSeconds() - measure.cpuAtStart;
+    const double cpu = testsupport::cpuSeconds() - measure.cpuAtStart;
     const double seconds = std::chrono::duration<double>(Clock::now() - measure.start).count();
     const Intervals frames = intervals(measure.frames);
     const Intervals updates = intervals(measure.updates);
@@ -82,7 +76,7 @@ public:
         if (!measure.running && ++measure.settled > kSettleFrames) {
             measure.running = true;
             measure.start = Clock::now();
-            measure.cpuAtStart = cpuSeconds();
+            measure.cpuAtStart = testsupport::cpuSeconds();
             measure.frames.reserve(1024);
             measure.updates.reserve(1024);
             glutTimerFunc(kMeasureMillis, finish, 0);

@@ -6,6 +6,8 @@ void dropMessage(FREE_IMAGE_FORMAT, const char*) {}
 
 }  // namespace
 
+void kit::BitmapDeleter::operator()(FIBITMAP* dib) const { FreeImage_Unload(dib); }
+
 void kit::ensureFreeImage() {
     static const bool done = [] {
         FreeImage_Initialise(FALSE);

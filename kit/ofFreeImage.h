@@ -4,8 +4,9 @@
 
 #include <FreeImage.h>
 
-#include <memory>
 #include <string>
+
+#include "kit/ofBitmap.h"
 
 namespace kit {
 
@@ -17,10 +18,5 @@ void ensureFreeImage();
 // The format of the file at the path if there is one FreeImage can tell,
 // else the one its name implies; FIF_UNKNOWN when neither says.
 FREE_IMAGE_FORMAT imageFormatFor(const std::string& path);
-
-struct BitmapDeleter {
-    void operator()(FIBITMAP* dib) const { FreeImage_Unload(dib); }
-};
-using Bitmap = std::unique_ptr<FIBITMAP, BitmapDeleter>;
 
 }  // namespace kit

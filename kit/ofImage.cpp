@@ -58,8 +58,6 @@ void toRowsBackToBack(FIBITMAP* dib, int w, int h, int bytes) {
 
 }  // namespace
 
-void ofImage::BitmapDeleter::operator()(FIBITMAP* dib) const { FreeImage_Unload(dib); }
-
 bool ofImage::loadImage(const std::string& name) {
     Bitmap dib = kit::loadImageFile(ofToDataPath(name)).bitmap;
     if (!dib) return false;

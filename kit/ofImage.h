@@ -1,10 +1,9 @@
 // An image file read into memory with FreeImage.
 #pragma once
 
-#include <memory>
 #include <string>
 
-struct FIBITMAP;
+#include "kit/ofBitmap.h"
 
 class ofImage {
 public:
@@ -30,11 +29,8 @@ public:
     int getBytesPerPixel() const { return bpp / 8; }
 
 private:
-    struct BitmapDeleter {
-        void operator()(FIBITMAP* dib) const;
-    };
     // FreeImage's own bitmap, its bytes rearranged in place into the layout
     // getPixels promises, so that a picture is held once, not twice. It is no
     // longer a bitmap FreeImage could use, only its storage.
-    std::unique_ptr<FIBITMAP, BitmapDeleter> pixels_;
+    kit::Bitmap pixels_;
 };

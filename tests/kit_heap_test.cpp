@@ -7,21 +7,15 @@
 // threads are done with it too.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 
 #include "app/Mode9.h"
 #include "bench/BenchWorkload.h"
 #include "tests/support/GlWindow.h"
+#include "tests/support/ProcessUsage.h"
 
 namespace {
-
-long minorFaults() {
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    return use.ru_minflt;
-}
 
 // GCC says so with __SANITIZE_ADDRESS__, Clang through __has_feature.
 #if defined(__has_feature)
@@ -51,9 +45,9 @@ TEST(KitHeap, TheHeaviestFrameDrawnAgainFaultsNoPagesIn) {
     // The first frames make the heap as large as a frame needs.
     for (int i = 0; i < 3; ++i) frame();
     constexpr int kFrames = 5;
-    const long before = minorFaults();
+    const long before = testsupport::minorFaults();
     for (int i = 0; i < kFrames; ++i) frame();
-    const double perFrame = double(minorFaults() - before) / kFrames;
+    const double perFrame = double(testsupport::minorFaults() - before) / kFrames;
     // A frame's smoothed copies and the driver's small blocks may still map
     // a page now and then; a returned heap costs thousands.
     EXPECT_LT(perFrame, 50.0);

@@ -5,7 +5,6 @@
 // end, decoders that complain; and pictures right at the reader's bounds.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "kit/ofImage.h"
 #include "kit/ofImageFile.h"
 #include "tests/support/HostilePngs.h"
+#include "tests/support/ProcessUsage.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TempWorkDir.h"
 #include "tests/support/Watchdog.h"
@@ -281,21 +281,16 @@ TEST_F(ImageFiles, HostileFilesAreRefusedAtOnceAndWithoutMemory) {
     makeBadFiles(data("rgb.png"));
     const char* const hostile[] = {"fifo.png",        "zero.png",        "claim-65535.png", "claim-30000.png",
                                    "claim-4097.png", "claim-overflow.png", "overrun.png"};
-    const auto peakKiB = [] {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        return static_cast<long>(usage.ru_maxrss);
-    };
     for (const char* name : hostile) {
         SCOPED_TRACE(name);
         const testsupport::Watchdog watchdog(20);
-        const long before = peakKiB();
+        const long before = testsupport::peakResidentKiB();
         const auto start = std::chrono::steady_clock::now();
         ofImage image;
         EXPECT_FALSE(image.loadImage(name));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_LT(seconds, 1.0) << "a refusal is at once";
-        EXPECT_LT(peakKiB() - before, 32 * 1024) << "KiB more at the peak; a refusal reserves nothing";
+        EXPECT_LT(testsupport::peakResidentKiB() - before, 32 * 1024) << "KiB more at the peak; a refusal reserves nothing";
     }
 }
 

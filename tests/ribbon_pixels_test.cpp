@@ -19,6 +19,7 @@
 #include "geometry/JPath.h"
 #include "kit/ofAppRunner.h"
 #include "kit/ofGraphics.h"
+#include "tests/support/BackBuffer.h"
 #include "tests/support/GlWindow.h"
 #include "tests/support/RibbonReference.h"
 
@@ -53,12 +54,7 @@ protected:
         glEnable(GL_LINE_SMOOTH);
         ofSetColor(255, 255, 255);
         draw();
-        std::vector<unsigned char> pixels(std::size_t(ofGetWidth()) * ofGetHeight() * 4);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, ofGetWidth(), ofGetHeight(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        return pixels;
+        return testsupport::backBufferRGBA();
     }
 
     // The reference's calls for the mode's strokes, made in immediate mode.
