@@ -36,8 +36,15 @@ run: build
 # named in tests/sanitizer/lsan.supp. The table of suppressions that matched is
 # not printed at exit: the end-to-end tests hold the sketch's stderr to its
 # own log lines.
+# intercept_tls_get_addr=0: GCC 12's runtime guesses the extent of a dynamic
+# TLS block from a header that today's glibc no longer writes. When Mesa's
+# driver (loaded with dlopen) gets its block at 16 bytes into a page, which
+# happens in some runs and not others, the guess gives a range from 0x8cc
+# upwards and the leak check at exit dies reading it ("Tracer caught signal
+# 11"). With the interception off, dynamic TLS is not scanned for pointers;
+# none of our code keeps any there.
 SANITIZER_ENV := \
-  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0 \
   LSAN_OPTIONS=suppressions=$(ROOT)/tests/sanitizer/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
