@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "kit/detail/ofLoopState.h"
 #include "kit/ofAppRunner.h"
 #include "kit/ofBaseApp.h"
 #include "kit/ofGraphics.h"
@@ -25,13 +26,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Millis = std::chrono::duration<double, std::milli>;
 
+// The probe records the kit's own stamp of each update and draw, taken as its
+// wait ends, not a clock read of its own: the scheduler can delay a stamp of
+// the probe's, taken just after the kit's, on a busy machine, and two such
+// stamps then come closer than a period though the kit waited it out (a 1 ms
+// period showed 0.28 ms under make test).
 class LoopProbe : public ofBaseApp {
 public:
     std::vector<Clock::time_point> updates;
     std::function<void()> onDraw;
     int draws = 0;
 
-    void update() override { updates.push_back(Clock::now()); }
+    void update() override { updates.push_back(kit::loop().lastUpdate); }
     void draw() override {
         ++draws;
         if (onDraw) onDraw();
@@ -175,7 +181,7 @@ TEST_F(Loop, FramesComeAtLeastAPeriodApartEvenWhenTheirUpdatesDoNot) {
     for (const auto& c : cases) {
         ofSetFrameRate(c.rate);
         std::vector<Clock::time_point> draws;
-        app->onDraw = [&draws] { draws.push_back(Clock::now()); };
+        app->onDraw = [&draws] { draws.push_back(kit::loop().lastDraw); };
         kitIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         kitDisplay();
