@@ -21,6 +21,7 @@
 #include "app/Mode9.h"
 #include "app/testApp.h"
 #include "geometry/JPoint.h"
+#include "kit/detail/ofLoopState.h"
 #include "kit/ofAppRunner.h"
 #include "kit/ofGraphics.h"
 #include "kit/ofLoop.h"
@@ -194,12 +195,14 @@ TEST(FrameDeathTest, EscEndsTheProcessWithoutTouchingTheMode) {
 // kit turns into 16 ms (1000/60 truncated) between updates. Started without
 // startKitApp, which lifts the limit for the other cases. As in the kit's own
 // test, every gap is at least the period and one of a few comes within half a
-// millisecond of it, which neither 17 ms nor 16.67 ms would.
+// millisecond of it, which neither 17 ms nor 16.67 ms would. The gaps are
+// taken between the kit's own stamps, as there: a clock read of the test's,
+// delayed by a busy scheduler, could make two updates look closer.
 class TimedApp : public testApp {
 public:
     std::vector<std::chrono::steady_clock::time_point> updates;
     void update() override {
-        updates.push_back(std::chrono::steady_clock::now());
+        updates.push_back(kit::loop().lastUpdate);
         testApp::update();
     }
 };
