@@ -57,16 +57,15 @@ bool pixelsWithinLimit(FIBITMAP* dib) {
 }
 
 // The header first, without pixels; the pixels only when it is within the
-// limit.
-kit::Bitmap decodeWithinLimit(FREE_IMAGE_FORMAT format, Bytes& bytes) {
-    Memory memory(FreeImage_OpenMemory(bytes.data(), static_cast<DWORD>(bytes.size())));
-    if (!memory) return nullptr;
+// limit. Each read starts from the start of the file.
+kit::Bitmap decodeWithinLimit(FREE_IMAGE_FORMAT format, FIMEMORY* memory) {
+    if (FreeImage_SeekMemory(memory, 0, SEEK_SET) == FALSE) return nullptr;
     {
-        const kit::Bitmap header(FreeImage_LoadFromMemory(format, memory.get(), FIF_LOAD_NOPIXELS));
+        const kit::Bitmap header(FreeImage_LoadFromMemory(format, memory, FIF_LOAD_NOPIXELS));
         if (!header || !pixelsWithinLimit(header.get())) return nullptr;
     }
-    if (FreeImage_SeekMemory(memory.get(), 0, SEEK_SET) == FALSE) return nullptr;
-    kit::Bitmap dib(FreeImage_LoadFromMemory(format, memory.get(), 0));
+    if (FreeImage_SeekMemory(memory, 0, SEEK_SET) == FALSE) return nullptr;
+    kit::Bitmap dib(FreeImage_LoadFromMemory(format, memory, 0));
     // The header's size is what was checked; a decoder that makes another
     // size of the same file is not believed.
     if (dib && !pixelsWithinLimit(dib.get())) dib.reset();
@@ -84,15 +83,15 @@ kit::ImageFile kit::loadImageFile(const std::string& path) {
         return file;
     }
     const QuietOutput quiet;
-    Memory probe(FreeImage_OpenMemory(bytes.data(), static_cast<DWORD>(bytes.size())));
-    file.format = probe ? FreeImage_GetFileTypeFromMemory(probe.get(), 0) : FIF_UNKNOWN;
-    probe.reset();
+    // FreeImage reads the bytes in place: they outlive the memory handle.
+    const Memory memory(FreeImage_OpenMemory(bytes.data(), static_cast<DWORD>(bytes.size())));
+    file.format = memory ? FreeImage_GetFileTypeFromMemory(memory.get(), 0) : FIF_UNKNOWN;
     if (file.format == FIF_UNKNOWN) file.format = FreeImage_GetFIFFromFilename(path.c_str());
 
-    if (file.format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(file.format)) return file;
+    if (!memory || file.format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(file.format)) return file;
     if (!FreeImage_FIFSupportsNoPixels(file.format)) return file;
     if (hasPngChunkLayout(bytes.data(), bytes.size()) && !pngChunksFit(bytes.data(), bytes.size()))
         return file;
-    file.bitmap = decodeWithinLimit(file.format, bytes);
+    file.bitmap = decodeWithinLimit(file.format, memory.get());
     return file;
 }

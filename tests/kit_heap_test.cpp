@@ -12,23 +12,14 @@
 
 #include "app/Mode9.h"
 #include "bench/BenchWorkload.h"
+#include "kit/detail/ofAddressSanitizer.h"
 #include "tests/support/GlWindow.h"
 #include "tests/support/ProcessUsage.h"
 
 namespace {
 
-// GCC says so with __SANITIZE_ADDRESS__, Clang through __has_feature.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KIT_HEAP_TEST_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define KIT_HEAP_TEST_SANITIZED 1
-#endif
-
 TEST(KitHeap, TheHeaviestFrameDrawnAgainFaultsNoPagesIn) {
-#ifdef KIT_HEAP_TEST_SANITIZED
+#ifdef KIT_ADDRESS_SANITIZER
     GTEST_SKIP() << "AddressSanitizer's allocator is its own; the kit's setting is glibc's";
 #endif
     testsupport::ensureGlWindow();

@@ -22,12 +22,21 @@
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TempWorkDir.h"
 #include "tests/support/Watchdog.h"
+#include "tests/support/WholeFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
+using testsupport::readWholeFile;
+using testsupport::writeWholeFile;
+
+// ImageMagick's convert with the arguments, run in the working directory.
+void convert(const std::string& arguments) {
+    const std::string command = "convert " + arguments + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
 
 // A working directory of its own with data/ in it, so that loadImage's
 // "data/" + name resolves there; removed afterwards.
@@ -37,25 +46,12 @@ protected:
 
     static fs::path data(const std::string& name) { return fs::path("data") / name; }
 
-    static void writeFile(const fs::path& path, const Bytes& bytes) {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-
-    static Bytes readFile(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
     // Converts a netpbm file holding the given header and samples into
     // data/<name> with ImageMagick's convert and the given output options.
     static void makePng(const std::string& name, const std::string& header, const Bytes& samples,
                         const std::string& options) {
-        Bytes source(header.begin(), header.end());
-        source.insert(source.end(), samples.begin(), samples.end());
-        writeFile("source.pnm", source);
-        const std::string command = "convert source.pnm " + options + data(name).string() + " 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ASSERT_TRUE(writeWholeFile("source.pnm", header + std::string(samples.begin(), samples.end())));
+        convert("source.pnm " + options + data(name).string());
     }
 
     testsupport::TempWorkDir work_;
@@ -117,7 +113,7 @@ TEST_F(ImageFiles, PixelsBottomRowFirstPerKindOfPng) {
         makePng(c.name, c.header, c.samples, c.options);
         // The file really is the kind the row is about (byte 24 of a PNG is
         // the bit depth, 25 the colour type).
-        const Bytes file = readFile(data(c.name));
+        const std::string file = readWholeFile(data(c.name));
         ASSERT_GT(file.size(), 26u);
         ASSERT_EQ(file[24], c.pngBitDepth);
         ASSERT_EQ(file[25], c.pngColourType);
@@ -158,42 +154,26 @@ struct BadFile {
     const char* guards;
 };
 
-Bytes asBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-void writeFile(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// ImageMagick's convert with the arguments, run in the working directory.
-void convert(const std::string& arguments) {
-    const std::string command = "convert " + arguments + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
 // Makes each bad file of the table below in data/.
 void makeBadFiles(const fs::path& goodPng) {
-    const Bytes good = [&] {
-        std::ifstream in(goodPng, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }();
+    const std::string good = readWholeFile(goodPng);
     const std::string text = "this is not a picture\n";
     std::ofstream("data/garbage.png") << text;
     std::ofstream("data/empty.png");
     std::ofstream header("data/header-only.png", std::ios::binary);
-    header.write(reinterpret_cast<const char*>(good.data()), 33);  // signature and IHDR, no data
+    header.write(good.data(), 33);  // signature and IHDR, no data
     std::ofstream cut("data/truncated.png", std::ios::binary);
-    cut.write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size() / 2));
+    cut.write(good.data(), static_cast<std::streamsize>(good.size() / 2));
     fs::create_directory("data/folder.png");
     ASSERT_TRUE(testsupport::makeFifo("data/fifo.png"));
     ASSERT_TRUE(testsupport::makeSocketFile("data/socket.png"));
     ASSERT_TRUE(testsupport::makeDeviceLink("data/zero.png"));
-    writeFile("data/claim-65535.png", asBytes(testsupport::pngClaiming(65535, 65535)));
-    writeFile("data/claim-30000.png", asBytes(testsupport::pngClaiming(30000, 30000)));
-    writeFile("data/claim-4097.png", asBytes(testsupport::pngClaiming(4097, 4096)));
-    writeFile("data/claim-overflow.png", asBytes(testsupport::pngClaiming(65536, 65537)));
-    writeFile("data/overrun.png", asBytes(testsupport::pngWithOverrunningChunk()));
-    writeFile("data/too-big.png", good);
+    writeWholeFile("data/claim-65535.png", testsupport::pngClaiming(65535, 65535));
+    writeWholeFile("data/claim-30000.png", testsupport::pngClaiming(30000, 30000));
+    writeWholeFile("data/claim-4097.png", testsupport::pngClaiming(4097, 4096));
+    writeWholeFile("data/claim-overflow.png", testsupport::pngClaiming(65536, 65537));
+    writeWholeFile("data/overrun.png", testsupport::pngWithOverrunningChunk());
+    writeWholeFile("data/too-big.png", good);
     fs::resize_file("data/too-big.png", kit::kMaxImageFileBytes + 1);
     convert("-size 64x40 gradient:red-blue -depth 32 -define quantum:format=floating-point -compress Zip TIFF:data/float.png");
     convert("-size 64x40 gradient:red-blue GIF:data/picture.gif");

@@ -19,11 +19,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "kit/detail/ofAddressSanitizer.h"
 #include "kit/ofAppRunner.h"
 #include "kit/ofConstants.h"
 #include "kit/ofGraphics.h"
@@ -35,8 +34,9 @@
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TempWorkDir.h"
 #include "tests/support/Watchdog.h"
+#include "tests/support/WholeFile.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef KIT_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #define PICTURE_TEST_LEAK_CHECK 1
 #endif
@@ -47,16 +47,8 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 using testsupport::encodePng;
 using testsupport::PngImage;
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::readWholeFile;
+using testsupport::writeWholeFile;
 
 // ---------------------------------------------------------------------------
 // The files: 3 x 2 pixels, top row and bottom row distinct, so that the row
@@ -99,7 +91,7 @@ class InDataFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(work.ok());
-        for (const FileCase& f : kFiles) writeFile(std::string("data/") + f.name, encodePng(*f.image));
+        for (const FileCase& f : kFiles) writeWholeFile(std::string("data/") + f.name, encodePng(*f.image));
     }
 
     testsupport::TempWorkDir work;
@@ -180,13 +172,13 @@ TEST_F(PictureFiles, UnconvertibleDepthClearsInsteadOfLooping) {
 }
 
 TEST_F(PictureFiles, FailedLoads) {
-    writeFile("data/truncated.png", encodePng(kRgb).substr(0, 40));
-    writeFile("data/notes.png.txt", "not an image at all");
+    writeWholeFile("data/truncated.png", encodePng(kRgb).substr(0, 40));
+    writeWholeFile("data/notes.png.txt", "not an image at all");
     // The kit's image reader refuses these too (kit_image_test has them all).
     ASSERT_TRUE(testsupport::makeFifo("data/fifo.png"));
-    writeFile("data/claim.png", testsupport::pngClaiming(65535, 65535));
-    writeFile("data/overrun.png", testsupport::pngWithOverrunningChunk());
-    writeFile("data/big.png", encodePng(kRgb));
+    writeWholeFile("data/claim.png", testsupport::pngClaiming(65535, 65535));
+    writeWholeFile("data/overrun.png", testsupport::pngWithOverrunningChunk());
+    writeWholeFile("data/big.png", encodePng(kRgb));
     fs::resize_file("data/big.png", kit::kMaxImageFileBytes + 1);
     const struct {
         const char* file;
@@ -275,7 +267,7 @@ TEST_F(PictureFiles, SaveKeepsTheFormatOfAnExistingFile) {
     offTexture(bmpMaker);
     bmpMaker.loadImage("grey.png");
     bmpMaker.saveImage("made.bmp");
-    const std::string bmpBytes = readFile("data/made.bmp");
+    const std::string bmpBytes = readWholeFile("data/made.bmp");
     ASSERT_EQ(bmpBytes.substr(0, 2), "BM");
 
     const std::string pngBytes = encodePng(kGrey);
@@ -291,12 +283,12 @@ TEST_F(PictureFiles, SaveKeepsTheFormatOfAnExistingFile) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.name) + ": " + row.note);
-        if (row.existing != nullptr) writeFile(std::string("data/") + row.name, *row.existing);
+        if (row.existing != nullptr) writeWholeFile(std::string("data/") + row.name, *row.existing);
         Picture p;
         offTexture(p);
         p.loadImage("rgb.png");
         p.saveImage(row.name);
-        const std::string written = readFile(std::string("data/") + row.name);
+        const std::string written = readWholeFile(std::string("data/") + row.name);
         EXPECT_EQ(written.substr(0, std::string(row.expectedStart).size()), row.expectedStart);
         EXPECT_GT(written.size(), 8u);
 
@@ -476,7 +468,7 @@ TEST_F(PictureFiles, ClearTwiceAndThenDestroy) {
 // Every path that makes or replaces a bitmap or a pixel copy, over and over:
 // under AddressSanitizer the process's exit reports whatever was not freed.
 TEST_F(PictureFiles, RepeatedWorkLeavesNothingBehind) {
-    writeFile("data/truncated.png", encodePng(kRgb).substr(0, 60));
+    writeWholeFile("data/truncated.png", encodePng(kRgb).substr(0, 60));
     for (int round = 0; round < 3; ++round) {
         Picture p;
         offTexture(p);
@@ -797,7 +789,7 @@ Bytes screenPixel(int x, int y) {
 }
 
 TEST_F(PictureGl, DrawsUprightWhereverThePixelsCameFrom) {
-    writeFile("data/bands.png", encodePng(redOverBlue()));
+    writeWholeFile("data/bands.png", encodePng(redOverBlue()));
     const Bytes red = {255, 0, 0};
     const Bytes blue = {0, 0, 255};
     const struct {

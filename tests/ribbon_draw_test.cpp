@@ -33,6 +33,7 @@
 #include "tests/support/RibbonReference.h"
 #include "tests/support/RibbonSamples.h"
 #include "tests/support/TempWorkDir.h"
+#include "tests/support/WholeFile.h"
 
 namespace {
 
@@ -372,13 +373,6 @@ bool tracedBetween(const std::vector<std::string>& dump, int first, std::vector<
     return false;
 }
 
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 bool closeTo(float got, float want) { return std::fabs(double(got) - want) <= 1e-6 * std::fabs(want) + 1e-6; }
 
 // The bytes of the blob a traced pointer call names, as written by apitrace
@@ -389,7 +383,7 @@ std::string blobOf(const TracedCall& c, const std::string& dir) {
     if (at == std::string::npos) return "";
     const size_t from = at + mark.size();
     const size_t to = c.args.find('"', from);
-    return to == std::string::npos ? "" : fileText(dir + "/" + c.args.substr(from, to - from));
+    return to == std::string::npos ? "" : testsupport::readWholeFile(dir + "/" + c.args.substr(from, to - from));
 }
 
 float floatAt(const std::string& bytes, size_t offset) {
@@ -416,7 +410,7 @@ TEST(RibbonTrace, LinesFromClientArraysASegmentPerDraw) {
                                 "verify_asan_link_order=0:detect_leaks=0' apitrace trace --output='" + trace + "' '" +
                                 self + "' --gtest_also_run_disabled_tests --gtest_filter=RibbonTrace.DISABLED_TracedFrames" +
                                 " >'" + trace + ".log' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << fileText(trace + ".log");
+    ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << testsupport::readWholeFile(trace + ".log");
     // --blobs writes each array the draws read into a file of the working
     // directory.
     const std::string dumpCommand = "cd '" + dir.path() + "' && apitrace dump --color=never --blobs '" + trace +
@@ -429,7 +423,7 @@ TEST(RibbonTrace, LinesFromClientArraysASegmentPerDraw) {
     }
     std::vector<TracedCall> bare, fewPoints, calls;
     ASSERT_TRUE(tracedBetween(dump, 1, bare) && tracedBetween(dump, 2, fewPoints) && tracedBetween(dump, 3, calls))
-        << "the traced frames are missing:\n" << fileText(trace + ".log");
+        << "the traced frames are missing:\n" << testsupport::readWholeFile(trace + ".log");
 
     // No stroke: no primitive, nor any GL call of the renderer's. Strokes of
     // 0 and 1 point add no GL call at all to that.

@@ -4,13 +4,9 @@
 // driver leaves allocated could not be told from a leak of ours.
 #include "kit/detail/ofGlDriver.h"
 
-// GCC says so with __SANITIZE_ADDRESS__, Clang through __has_feature.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KIT_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(KIT_ADDRESS_SANITIZER)
+#include "kit/detail/ofAddressSanitizer.h"
+
+#ifdef KIT_ADDRESS_SANITIZER
 
 #include <dlfcn.h>
 #include <link.h>

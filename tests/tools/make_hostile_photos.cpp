@@ -5,20 +5,12 @@
 //
 //   make_hostile_photos DIR
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "tests/support/HostilePngs.h"
+#include "tests/support/WholeFile.h"
 
-namespace {
-
-bool write(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
-}  // namespace
+using testsupport::writeWholeFile;
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -26,9 +18,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    const bool ok = write(dir + "/claim-65535.png", testsupport::pngClaiming(65535, 65535)) &&
-                    write(dir + "/claim-30000.png", testsupport::pngClaiming(30000, 30000)) &&
-                    write(dir + "/overrun.png", testsupport::pngWithOverrunningChunk());
+    const bool ok = writeWholeFile(dir + "/claim-65535.png", testsupport::pngClaiming(65535, 65535)) &&
+                    writeWholeFile(dir + "/claim-30000.png", testsupport::pngClaiming(30000, 30000)) &&
+                    writeWholeFile(dir + "/overrun.png", testsupport::pngWithOverrunningChunk());
     if (!ok) {
         std::fprintf(stderr, "%s: could not write into %s\n", argv[0], dir.c_str());
         return 1;
