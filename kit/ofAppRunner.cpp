@@ -13,9 +13,9 @@
 
 #include "kit/detail/ofGlDriver.h"
 #include "kit/detail/ofLoopState.h"
+#include "kit/detail/ofLoopSteps.h"
 #include "kit/ofConstants.h"
 #include "kit/ofLog.h"
-#include "kit/ofLoop.h"
 
 using kit::loop;
 

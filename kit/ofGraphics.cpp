@@ -9,7 +9,7 @@
 #include <deque>
 #include <vector>
 
-#include "kit/ofAppRunner.h"
+#include "kit/detail/ofLoopState.h"
 #include "kit/ofConstants.h"
 
 namespace {
@@ -170,8 +170,10 @@ void ofEndShape(bool close) {
 }
 
 void ofSetupScreen() {
-    const double w = ofGetWidth();
-    const double h = ofGetHeight();
+    // The loop keeps the window's size; reading it there keeps the drawing
+    // state from calling back into the window functions.
+    const double w = kit::loop().width;
+    const double h = kit::loop().height;
     // A 60 degree field of view, with the eye where the z = 0 plane fills the
     // viewport exactly.
     const double halfFov = 30.0 * kPi / 180.0;

@@ -1,7 +1,7 @@
 // One static callback per GLUT event: each translates what GLUT reports and
 // forwards it to the application. At the end, kitStartApp, which registers
 // them and starts the application.
-#include "kit/ofLoop.h"
+#include "kit/detail/ofLoopSteps.h"
 
 #include <GL/freeglut.h>
 
@@ -175,7 +175,5 @@ void kitStartApp(ofBaseApp* app) {
     app->update();
     loop().lastUpdate = kit::Clock::now();
 }
-
-ofBaseApp* kitCurrentApp() { return loop().app; }
 
 bool kitFrameDisplayed() { return loop().frameDisplayed; }

@@ -24,7 +24,7 @@
 #include "kit/detail/ofLoopState.h"
 #include "kit/ofAppRunner.h"
 #include "kit/ofGraphics.h"
-#include "kit/ofLoop.h"
+#include "kit/detail/ofLoopSteps.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/GlWindow.h"
 #include "tests/support/JPointPrinter.h"

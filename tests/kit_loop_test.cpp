@@ -16,7 +16,7 @@
 #include "kit/ofAppRunner.h"
 #include "kit/ofBaseApp.h"
 #include "kit/ofGraphics.h"
-#include "kit/ofLoop.h"
+#include "kit/detail/ofLoopSteps.h"
 #include "tests/support/ProcessUsage.h"
 #include "tests/support/Feedback.h"
 #include "tests/support/GlWindow.h"

@@ -15,7 +15,7 @@
 #include "kit/ofAppRunner.h"
 #include "kit/ofBaseApp.h"
 #include "kit/ofConstants.h"
-#include "kit/ofLoop.h"
+#include "kit/detail/ofLoopSteps.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/KitApp.h"
 

@@ -20,7 +20,7 @@
 #include "app/Mode9.h"
 #include "app/testApp.h"
 #include "kit/ofAppRunner.h"
-#include "kit/ofLoop.h"
+#include "kit/detail/ofLoopSteps.h"
 #include "tests/support/KitApp.h"
 
 namespace {

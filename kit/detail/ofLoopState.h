@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <type_traits>
 
 class ofBaseApp;
 
@@ -10,6 +11,12 @@ namespace kit {
 using Clock = std::chrono::steady_clock;
 
 struct LoopState {
+    LoopState() = default;
+    // One per process: it hands the application to the exit handler, which
+    // deletes it, so a copy must not exist.
+    LoopState(const LoopState&) = delete;
+    LoopState& operator=(const LoopState&) = delete;
+
     ofBaseApp* app = nullptr;
     int windowId = 0;
     int width = 0;
@@ -34,5 +41,7 @@ struct LoopState {
 };
 
 LoopState& loop();
+
+static_assert(!std::is_copy_constructible_v<LoopState> && !std::is_copy_assignable_v<LoopState>);
 
 }  // namespace kit

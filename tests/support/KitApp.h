@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kit/ofAppRunner.h"
-#include "kit/ofLoop.h"
+#include "kit/detail/ofLoopSteps.h"
 #include "tests/support/GlWindow.h"
 
 namespace testsupport {

@@ -1,15 +1,15 @@
-// The loop's steps and the window system's callbacks, one function each.
+// The loop's steps and the window system's callbacks, one function each: for
+// ofRunApp and for tests. Not part of the kit's interface for applications.
 //
 // kitStartApp registers them with GLUT and starts the application; ofRunApp
-// calls it, then enters glutMainLoop. They are public so that tests can drive
-// a real application through the same code the window system calls, without
+// calls it, then enters glutMainLoop. Tests call them to drive a real
+// application through the same code the window system calls, without
 // entering glutMainLoop.
 #pragma once
 
 class ofBaseApp;
 
 void kitStartApp(ofBaseApp* app);
-ofBaseApp* kitCurrentApp();
 bool kitFrameDisplayed();
 
 void kitIdle();
