@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <deque>
+#include <type_traits>
 
 #include "app/Mode.h"
+#include "app/RibbonConstants.h"
 #include "geometry/JPath.h"
 #include "kit/ofImage.h"
 
@@ -20,14 +22,20 @@ public:
 
     static constexpr std::size_t kMaxStrokes = 4;
     static constexpr std::size_t kMaxPoints = 50;
-    // Smoothing makes four points of every stroke point, so each point
-    // trimmed from the front moves the colours four columns.
-    static constexpr int kOffsetStep = 4;
+    // Each smoothing pass doubles the points of a stroke (m becomes 2m - 1),
+    // so each point trimmed from the front moves the smoothed copy's colours
+    // 2^kSmoothingPasses columns.
+    static constexpr int kOffsetStep = 1 << ribbon::kSmoothingPasses;
     static constexpr const char* kPhotoName = "photos/0.png";
 
-    // Loads the photo; needs the window's OpenGL context.
+    // Loads the photo into memory (a warning when it cannot); no OpenGL call
+    // is made, so no context is needed.
     Mode9();
     ~Mode9() override;
+    // The application holds its one mode by pointer; a copy would be a second
+    // set of strokes nobody draws.
+    Mode9(const Mode9&) = delete;
+    Mode9& operator=(const Mode9&) = delete;
 
     void update() override;
     void draw() override;
@@ -37,3 +45,5 @@ public:
     void clear() override;
     void reset() override;
 };
+
+static_assert(!std::is_copy_constructible_v<Mode9> && !std::is_copy_assignable_v<Mode9>);

@@ -22,7 +22,7 @@ constexpr double kWidthScale = 0.001;
 constexpr double kSmallestWidthFactor = 1.0;
 
 // How many strands the rule above gives, counted the way the strands are
-// made (in float steps, so not simply 100 / 1.1 rounded): 91.
+// made: in float steps, so not simply the span over the step, rounded.
 constexpr int strandCountOf(float first, double step, float limit) {
     int count = 0;
     for (float s = first; s < limit; s = static_cast<float>(s + step)) ++count;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <type_traits>
 
 #include "geometry/JPoint.h"
 #include "kit/ofBaseApp.h"
@@ -26,7 +27,12 @@ public:
 
     static constexpr std::size_t kRecentPositions = 20;
 
+    testApp() = default;
     ~testApp() override;
+    // The modes are deleted with the application, so a copy would delete
+    // them a second time.
+    testApp(const testApp&) = delete;
+    testApp& operator=(const testApp&) = delete;
 
     void setup() override;
     void update() override;
@@ -51,3 +57,5 @@ private:
 
 // The one application object, set during its set-up.
 extern testApp* currentApp;
+
+static_assert(!std::is_copy_constructible_v<testApp> && !std::is_copy_assignable_v<testApp>);
