@@ -2,12 +2,13 @@
 
 #include <GL/gl.h>
 
-#include "tests/support/GlWindow.h"
+#include "kit/ofAppRunner.h"
+#include "kit/ofConstants.h"
 
 namespace bench {
 
 std::string glRenderer() {
-    testsupport::ensureGlWindow();
+    ofSetupOpenGL(800, 600, OF_WINDOW);
     const GLubyte* name = glGetString(GL_RENDERER);
     return name != nullptr ? reinterpret_cast<const char*>(name) : "unknown";
 }

@@ -1,5 +1,5 @@
 // The OpenGL renderer the benchmarks run on, named at the head of their table:
-// the tests' 800 x 600 kit window (tests/support/GlWindow) is opened to ask.
+// the sketch's 800 x 600 kit window is opened to ask.
 #pragma once
 
 #include <string>

@@ -11,16 +11,17 @@
 #include "app/Ribbon.h"
 #include "app/RibbonConstants.h"
 #include "app/RibbonPalette.h"
-#include "bench/BenchWorkload.h"
-#include "tests/support/RibbonReference.h"
+#include "bench/Median.h"
+#include "workload/HeaviestFrame.h"
+#include "workload/RibbonReference.h"
 
 namespace {
 
 struct Frame {
-    std::deque<JPath> strokes = bench::worstCaseStrokes();
-    std::deque<int> offsets = bench::worstCaseOffsets();
-    std::vector<std::deque<JPoint>> smoothed = bench::smoothedStrokes(strokes);
-    const ofImage& photo = bench::shippedPhoto();
+    std::deque<JPath> strokes = workload::worstCaseStrokes();
+    std::deque<int> offsets = workload::worstCaseOffsets();
+    std::vector<std::deque<JPoint>> smoothed = workload::smoothedStrokes(strokes);
+    const ofImage& photo = workload::shippedPhoto();
     ribbonref::Photo reference{photo.getPixels(), photo.width};
 };
 
@@ -29,19 +30,19 @@ const Frame& frame() {
     return f;
 }
 
-void emitOwn(const Frame& f, bench::VertexBuffer& out) {
+void emitOwn(const Frame& f, workload::VertexBuffer& out) {
     out.clear();
     // Mode9::draw makes its palette every frame, so it is part of the cost.
     const RibbonPalette palette(f.photo);
     for (size_t i = 0; i < f.smoothed.size(); ++i) emitRibbon(f.smoothed[i], f.offsets[i], palette, out);
 }
 
-void emitLiteral(const Frame& f, bench::VertexBuffer& out) {
+void emitLiteral(const Frame& f, workload::VertexBuffer& out) {
     out.clear();
     for (size_t i = 0; i < f.smoothed.size(); ++i) ribbonref::literalRibbon(f.smoothed[i], f.offsets[i], f.reference, out);
 }
 
-std::vector<ribbonref::Call> asCalls(const bench::VertexBuffer& frame) {
+std::vector<ribbonref::Call> asCalls(const workload::VertexBuffer& frame) {
     ribbonref::Recorder rec;
     size_t v = 0;
     for (size_t end : frame.strokeEnds) {
@@ -69,8 +70,8 @@ BENCHMARK(BM_CopyAndSmooth)->Unit(benchmark::kMicrosecond);
 
 void BM_RibbonsOwn(benchmark::State& state) {
     const Frame& f = frame();
-    bench::VertexBuffer out;
-    out.reserve(bench::kFrameVertices);
+    workload::VertexBuffer out;
+    out.reserve(workload::kFrameVertices);
     for (auto _ : state) {
         emitOwn(f, out);
         benchmark::ClobberMemory();
@@ -81,8 +82,8 @@ BENCHMARK(BM_RibbonsOwn)->Unit(benchmark::kMicrosecond);
 
 void BM_RibbonsLiteral(benchmark::State& state) {
     const Frame& f = frame();
-    bench::VertexBuffer out;
-    out.reserve(bench::kFrameVertices);
+    workload::VertexBuffer out;
+    out.reserve(workload::kFrameVertices);
     for (auto _ : state) {
         emitLiteral(f, out);
         benchmark::ClobberMemory();
@@ -97,12 +98,12 @@ BENCHMARK(BM_RibbonsLiteral)->Unit(benchmark::kMicrosecond);
 void BM_RibbonsLiteralOverOwn(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const Frame& f = frame();
-    bench::VertexBuffer own, literal;
-    own.reserve(bench::kFrameVertices);
-    literal.reserve(bench::kFrameVertices);
+    workload::VertexBuffer own, literal;
+    own.reserve(workload::kFrameVertices);
+    literal.reserve(workload::kFrameVertices);
     emitOwn(f, own);
     emitLiteral(f, literal);
-    if (literal.used != bench::kFrameVertices || !ribbonref::firstDifference(asCalls(own), asCalls(literal)).empty()) {
+    if (literal.used != workload::kFrameVertices || !ribbonref::firstDifference(asCalls(own), asCalls(literal)).empty()) {
         state.SkipWithError("the renderer does not give the literal form's floats");
         return;
     }

@@ -27,10 +27,11 @@
 #include "app/RibbonConstants.h"
 #include "app/RibbonPalette.h"
 #include "app/testApp.h"
-#include "bench/BenchWorkload.h"
+#include "bench/Median.h"
 #include "kit/ofMain.h"
-#include "tests/support/BackBuffer.h"
-#include "tests/support/ProcessUsage.h"
+#include "workload/BackBuffer.h"
+#include "workload/HeaviestFrame.h"
+#include "workload/ProcessUsage.h"
 
 namespace {
 
@@ -53,9 +54,9 @@ double perSecond(const std::vector<double>& ms) {
 class PreparedFrame : public Mode {
 public:
     explicit PreparedFrame(const Mode9& sketch) {
-        frame_.reserve(bench::kFrameVertices);
+        frame_.reserve(workload::kFrameVertices);
         const RibbonPalette palette(sketch.photo);
-        const std::vector<std::deque<JPoint>> smoothed = bench::smoothedStrokes(sketch.paths);
+        const std::vector<std::deque<JPoint>> smoothed = workload::smoothedStrokes(sketch.paths);
         for (size_t i = 0; i < smoothed.size(); ++i) emitRibbon(smoothed[i], sketch.colorOffsets[i], palette, frame_);
     }
     void draw() override {
@@ -72,7 +73,7 @@ public:
     }
 
 private:
-    bench::VertexBuffer frame_;
+    workload::VertexBuffer frame_;
 };
 
 enum Side { kSketch, kLimit, kSides };
@@ -93,8 +94,8 @@ public:
             std::fprintf(stderr, "heavy_frame_probe: no Mode9 with its photo; run from the repository root\n");
             std::exit(1);
         }
-        sketch_->paths = bench::worstCaseStrokes();
-        sketch_->colorOffsets = bench::worstCaseOffsets();
+        sketch_->paths = workload::worstCaseStrokes();
+        sketch_->colorOffsets = workload::worstCaseOffsets();
         limit_ = new PreparedFrame(*sketch_);
         frames_.reserve(kRounds * kSides * kFramesPerTurn + 1);
     }
@@ -110,11 +111,11 @@ public:
         const int round = turn / kSides;
         // Each side goes first every other round.
         const int side = (turn + round) % kSides;
-        frames_.push_back({Clock::now(), testsupport::minorFaults(), side, round > 0 && index % kFramesPerTurn >= kSkippedPerTurn});
+        frames_.push_back({Clock::now(), workload::minorFaults(), side, round > 0 && index % kFramesPerTurn >= kSkippedPerTurn});
         if (round == kRounds) finish();
         modes[0] = side == kSketch ? static_cast<Mode*>(sketch_) : limit_;
         testApp::draw();
-        if (round == 0 && pixels_[side].empty()) pixels_[side] = testsupport::backBufferRGBA();
+        if (round == 0 && pixels_[side].empty()) pixels_[side] = workload::backBufferRGBA();
     }
 
 private:

@@ -18,7 +18,7 @@
 
 #include "app/testApp.h"
 #include "kit/ofMain.h"
-#include "tests/support/ProcessUsage.h"
+#include "workload/ProcessUsage.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ Intervals intervals(const std::vector<Clock::time_point>& t) {
 }
 
 void finish(int) {
-    const double cpu = testsupport::cpuSeconds() - measure.cpuAtStart;
+    const double cpu = workload::cpuSeconds() - measure.cpuAtStart;
     const double seconds = std::chrono::duration<double>(Clock::now() - measure.start).count();
     const Intervals frames = intervals(measure.frames);
     const Intervals updates = intervals(measure.updates);
@@ -76,7 +76,7 @@ public:
         if (!measure.running && ++measure.settled > kSettleFrames) {
             measure.running = true;
             measure.start = Clock::now();
-            measure.cpuAtStart = testsupport::cpuSeconds();
+            measure.cpuAtStart = workload::cpuSeconds();
             measure.frames.reserve(1024);
             measure.updates.reserve(1024);
             glutTimerFunc(kMeasureMillis, finish, 0);

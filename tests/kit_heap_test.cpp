@@ -11,10 +11,10 @@
 #include <cstdio>
 
 #include "app/Mode9.h"
-#include "bench/BenchWorkload.h"
 #include "kit/detail/ofAddressSanitizer.h"
 #include "tests/support/GlWindow.h"
-#include "tests/support/ProcessUsage.h"
+#include "workload/HeaviestFrame.h"
+#include "workload/ProcessUsage.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ TEST(KitHeap, TheHeaviestFrameDrawnAgainFaultsNoPagesIn) {
     testsupport::useScreenProjection();
     Mode9 mode;
     ASSERT_NE(mode.photo.getPixels(), nullptr) << "data/photos/0.png, run from the repository root";
-    mode.paths = bench::worstCaseStrokes();
-    mode.colorOffsets = bench::worstCaseOffsets();
+    mode.paths = workload::worstCaseStrokes();
+    mode.colorOffsets = workload::worstCaseOffsets();
     const auto frame = [&] {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         mode.draw();
@@ -36,9 +36,9 @@ TEST(KitHeap, TheHeaviestFrameDrawnAgainFaultsNoPagesIn) {
     // The first frames make the heap as large as a frame needs.
     for (int i = 0; i < 3; ++i) frame();
     constexpr int kFrames = 5;
-    const long before = testsupport::minorFaults();
+    const long before = workload::minorFaults();
     for (int i = 0; i < kFrames; ++i) frame();
-    const double perFrame = double(testsupport::minorFaults() - before) / kFrames;
+    const double perFrame = double(workload::minorFaults() - before) / kFrames;
     // A frame's smoothed copies and the driver's small blocks may still map
     // a page now and then; a returned heap costs thousands.
     EXPECT_LT(perFrame, 50.0);

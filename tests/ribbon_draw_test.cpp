@@ -1,12 +1,13 @@
 // Mode9::draw on real Mesa OpenGL: the feedback-mode read-back against the
-// literal reference, photos that are missing or of other depths written with
-// FreeImage, and the exact call sequence traced with apitrace.
+// literal reference, the state a frame leaves behind, photos that are missing
+// or of other depths written with FreeImage, and the line ends OpenGL
+// receives traced with apitrace, however the renderer batches them.
 //
 // Tolerances: feedback positions within kFeedbackPixels of the reference
 // (Mesa transforms in float, here through the kit's perspective projection;
 // about 6e-5 px is seen), feedback colours within kFeedbackColour (they come
 // back exact); the vertex arrays apitrace records are compared bit for bit,
-// the one colour it prints (7 significant digits) within a relative 1e-6.
+// the floats it prints (7 significant digits) within a relative 1e-6.
 #include <FreeImage.h>
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -30,10 +31,10 @@
 #include "kit/ofAppRunner.h"
 #include "tests/support/Feedback.h"
 #include "tests/support/GlWindow.h"
-#include "tests/support/RibbonReference.h"
 #include "tests/support/RibbonSamples.h"
 #include "tests/support/TempWorkDir.h"
 #include "tests/support/WholeFile.h"
+#include "workload/RibbonReference.h"
 
 namespace {
 
@@ -319,10 +320,10 @@ const std::vector<std::vector<JPoint>> kTracedStrokes = {
     {{200, 200}, {260, 240}, {330, 230}}, {}, {{300, 300}}, {{500, 300}, {460, 350}}};
 const std::vector<int> kTracedOffsets = {638, 1, 2, 40};
 
-// Run only as the child of RibbonTrace.LinesFromClientArraysASegmentPerDraw,
+// Run only as the child of RibbonTrace.OpenGlReceivesTheReferenceLinesAndNothingElse,
 // under apitrace: three frames between glPassThrough markers 1 to 4.
 TEST(RibbonTrace, DISABLED_TracedFrames) {
-    if (std::getenv(kProbeVariable) == nullptr) GTEST_SKIP() << "run by RibbonTrace.LinesFromClientArraysASegmentPerDraw";
+    if (std::getenv(kProbeVariable) == nullptr) GTEST_SKIP() << "run by RibbonTrace.OpenGlReceivesTheReferenceLinesAndNothingElse";
     testsupport::ensureGlWindow();
     testsupport::useScreenProjection();
     Mode9 mode;
@@ -392,7 +393,119 @@ float floatAt(const std::string& bytes, size_t offset) {
     return f;
 }
 
-TEST(RibbonTrace, LinesFromClientArraysASegmentPerDraw) {
+// The line ends OpenGL received, in order, from the client arrays of every
+// array draw (exact: apitrace keeps their bytes) or from immediate-mode calls
+// (within closeTo: apitrace prints those floats); whatever the batches.
+struct Received {
+    std::vector<Call> ends;
+    std::vector<bool> exact;
+    std::string error;  // a call this reading cannot follow
+};
+
+// "{1, 2, 3}" or a single number, as apitrace prints an array argument.
+std::vector<long> numbersOf(const std::string& text) {
+    std::vector<long> out;
+    std::string digits;
+    for (char ch : text + ",") {
+        if ((ch >= '0' && ch <= '9') || ch == '-') {
+            digits += ch;
+        } else if (!digits.empty()) {
+            out.push_back(std::stol(digits));
+            digits.clear();
+        }
+    }
+    return out;
+}
+
+// The value of argument name in apitrace's "(a = 1, b = {2, 3})".
+std::string argument(const std::string& args, const std::string& name) {
+    const size_t at = args.find(name + " = ");
+    if (at == std::string::npos) return "";
+    const size_t from = at + name.size() + 3;
+    const size_t to = args[from] == '{' ? args.find('}', from) + 1 : args.find_first_of(",)", from);
+    return args.substr(from, to - from);
+}
+
+Received linesReceived(const std::vector<TracedCall>& calls, const std::string& blobDir) {
+    // Before each draw apitrace records the colour and vertex arrays it reads
+    // (4 and 2 floats a vertex), each with its stride.
+    struct Array {
+        std::string bytes;
+        int size = 0, stride = 0;
+    };
+    const auto arrayOf = [&](const TracedCall& c) {
+        Array a;
+        char type[32] = {};
+        if (std::sscanf(c.args.c_str(), "(size = %d, type = %31[^,], stride = %d,", &a.size, type, &a.stride) == 3 &&
+            std::string(type) == "GL_FLOAT")
+            a.bytes = blobOf(c, blobDir);
+        return a;
+    };
+    Received got;
+    Array colours, positions;
+    const auto fromArrays = [&](long first, long count) {
+        if (colours.size != 4 || positions.size != 2 ||
+            colours.bytes.size() < size_t(colours.stride) * (first + count - 1) + 4 * sizeof(float) ||
+            positions.bytes.size() < size_t(positions.stride) * (first + count - 1) + 2 * sizeof(float)) {
+            got.error = "a draw without float colour and vertex arrays covering its vertices";
+            return;
+        }
+        for (long k = first; k < first + count; ++k) {
+            const size_t colour = size_t(colours.stride) * k, position = size_t(positions.stride) * k;
+            Call v{Call::Vertex};
+            v.r = floatAt(colours.bytes, colour);
+            v.g = floatAt(colours.bytes, colour + 4);
+            v.b = floatAt(colours.bytes, colour + 8);
+            v.a = floatAt(colours.bytes, colour + 12);
+            v.x = floatAt(positions.bytes, position);
+            v.y = floatAt(positions.bytes, position + 4);
+            got.ends.push_back(v);
+            got.exact.push_back(true);
+        }
+    };
+    bool inBegin = false;
+    float colour[4] = {1, 1, 1, 1};
+    for (const TracedCall& c : calls) {
+        if (!got.error.empty()) break;
+        if (c.fake) {
+            if (c.name == "glColorPointer") colours = arrayOf(c);
+            if (c.name == "glVertexPointer") positions = arrayOf(c);
+            continue;
+        }
+        const bool lines = argument(c.args, "mode") == "GL_LINES";
+        if (c.name == "glDrawArrays" || c.name == "glMultiDrawArrays") {
+            const std::vector<long> first = numbersOf(argument(c.args, "first"));
+            const std::vector<long> count = numbersOf(argument(c.args, "count"));
+            if (!lines || first.size() != count.size()) got.error = "not a draw of GL_LINES: " + c.name + c.args;
+            for (size_t d = 0; d < first.size() && got.error.empty(); ++d) fromArrays(first[d], count[d]);
+            colours = positions = Array();
+        } else if (c.name == "glBegin") {
+            if (!lines) got.error = "not a begin of GL_LINES: " + c.args;
+            inBegin = true;
+        } else if (c.name == "glEnd") {
+            inBegin = false;
+        } else if (c.name == "glColor4f") {
+            if (std::sscanf(c.args.c_str(), "(red = %f, green = %f, blue = %f, alpha = %f)", &colour[0], &colour[1],
+                            &colour[2], &colour[3]) != 4)
+                got.error = "unread colour " + c.args;
+        } else if (c.name == "glVertex2f" && inBegin) {
+            Call v{Call::Vertex};
+            v.r = colour[0];
+            v.g = colour[1];
+            v.b = colour[2];
+            v.a = colour[3];
+            if (std::sscanf(c.args.c_str(), "(x = %f, y = %f)", &v.x, &v.y) != 2) got.error = "unread vertex " + c.args;
+            got.ends.push_back(v);
+            got.exact.push_back(false);
+        } else if (c.name.rfind("glDraw", 0) == 0 || c.name.rfind("glMultiDraw", 0) == 0 ||
+                   c.name.rfind("glVertex", 0) == 0 || c.name == "glArrayElement") {
+            got.error = "a way of drawing this reading does not follow: " + c.name + c.args;
+        }
+    }
+    return got;
+}
+
+TEST(RibbonTrace, OpenGlReceivesTheReferenceLinesAndNothingElse) {
     if (std::system("command -v apitrace >/dev/null 2>&1") != 0) FAIL() << "apitrace is not installed";
     TempWorkDir dir(false);  // a scratch place for the trace and its blobs
     ASSERT_TRUE(dir.ok());
@@ -429,8 +542,8 @@ TEST(RibbonTrace, LinesFromClientArraysASegmentPerDraw) {
     // 0 and 1 point add no GL call at all to that.
     const auto ribbonCall = [](const TracedCall& c) {
         for (const char* name : {"glBegin", "glEnd", "glVertex2f", "glColor4f", "glDrawArrays", "glMultiDrawArrays",
-                                 "glColorPointer", "glVertexPointer", "glEnableClientState", "glPushClientAttrib",
-                                 "glPopClientAttrib"}) {
+                                 "glColorPointer", "glVertexPointer", "glEnableClientState", "glDisableClientState",
+                                 "glPushClientAttrib", "glPopClientAttrib"}) {
             if (c.name == name) return true;
         }
         return false;
@@ -441,6 +554,14 @@ TEST(RibbonTrace, LinesFromClientArraysASegmentPerDraw) {
         EXPECT_EQ(fewPoints[k].name + fewPoints[k].args, bare[k].name + bare[k].args);
     }
 
+    // With strokes, the ribbons' calls come on top of the bare frame's and
+    // nothing else does.
+    std::vector<std::string> others, bareCalls;
+    for (const TracedCall& c : calls)
+        if (!c.fake && !ribbonCall(c)) others.push_back(c.name + c.args);
+    for (const TracedCall& c : bare) bareCalls.push_back(c.name + c.args);
+    EXPECT_EQ(others, bareCalls) << "GL calls besides the ribbons' own";
+
     testsupport::ensureGlWindow();
     Mode9 mode;
     ASSERT_EQ(mode.photo.width, 640) << "data/photos/0.png, run from the repository root";
@@ -448,87 +569,21 @@ TEST(RibbonTrace, LinesFromClientArraysASegmentPerDraw) {
     const std::vector<Call> v = verticesOf(ribbonref::frameCalls(mode.paths, mode.colorOffsets, literalPhoto(mode)));
     // Stroke 0 (3 points, 9 smoothed, 8 segments) and stroke 3 (2 points, 5
     // smoothed, 4 segments) only.
-    const size_t segmentVertices = 2 * ribbon::kStrandCount;
-    ASSERT_EQ(v.size(), segmentVertices * (8 + 4));
-    std::vector<TracedCall> own;
-    for (const TracedCall& c : calls)
-        if (ribbonCall(c) && !c.fake) own.push_back(c);
-    EXPECT_EQ(calls.size() - own.size(), bare.size() + 2 * (8 + 4)) << "GL calls besides the ribbons' own";
+    ASSERT_EQ(v.size(), 2 * ribbon::kStrandCount * (8 + 4));
 
-    // Per stroke: the client arrays set up, one GL_LINES draw of a segment's
-    // vertices at a time, then the arrays as they were and the current
-    // colour the stroke's last vertex's, as glEnd would leave it. The data
-    // of every draw, as apitrace recorded it, is the reference's, bit for
-    // bit.
-    const std::string drawSegment = "glDrawArrays(mode = GL_LINES, first = 0, count = " +
-                                    std::to_string(segmentVertices) + ")";
-    size_t i = 0;
-    size_t vertex = 0;
-    for (int segments : {8, 4}) {
-        SCOPED_TRACE(segments);
-        ASSERT_GE(own.size(), i + 3 + segments + 2);
-        EXPECT_EQ(own[i].name + own[i].args, "glPushClientAttrib(mask = GL_CLIENT_VERTEX_ARRAY_BIT)");
-        std::vector<std::string> enabled = {own[i + 1].name + own[i + 1].args, own[i + 2].name + own[i + 2].args};
-        std::sort(enabled.begin(), enabled.end());
-        EXPECT_EQ(enabled, (std::vector<std::string>{"glEnableClientState(array = GL_COLOR_ARRAY)",
-                                                     "glEnableClientState(array = GL_VERTEX_ARRAY)"}));
-        i += 3;
-        for (int j = 0; j < segments; ++j, ++i) {
-            ASSERT_EQ(own[i].name + own[i].args, drawSegment) << "segment " << j;
+    const Received got = linesReceived(calls, dir.path());
+    ASSERT_EQ(got.error, "");
+    ASSERT_EQ(got.ends.size(), v.size()) << "line ends received";
+    for (size_t k = 0; k < v.size(); ++k) {
+        const Call& g = got.ends[k];
+        if (got.exact[k]) {
+            ASSERT_EQ(ribbonref::firstDifference({g}, {v[k]}), "") << "line end " << k;
+        } else {
+            ASSERT_TRUE(closeTo(g.r, v[k].r) && closeTo(g.g, v[k].g) && closeTo(g.b, v[k].b) &&
+                        closeTo(g.a, v[k].a) && closeTo(g.x, v[k].x) && closeTo(g.y, v[k].y))
+                << "line end " << k << ": got " << ribbonref::describe(g) << ", expected " << ribbonref::describe(v[k]);
         }
-        EXPECT_EQ(own[i].name + own[i].args, "glPopClientAttrib()");
-        ++i;
-        vertex += segmentVertices * segments;
-        const Call& last = v[vertex - 1];
-        float r, g, b, a;
-        ASSERT_EQ(own[i].name, "glColor4f");
-        ASSERT_EQ(std::sscanf(own[i].args.c_str(), "(red = %f, green = %f, blue = %f, alpha = %f)", &r, &g, &b, &a),
-                  4);
-        EXPECT_TRUE(closeTo(r, last.r) && closeTo(g, last.g) && closeTo(b, last.b) && closeTo(a, last.a))
-            << own[i].args << ", expected " << ribbonref::describe(last);
-        ++i;
     }
-    EXPECT_EQ(i, own.size()) << "calls after the last stroke";
-
-    // Before each draw apitrace records the colour and vertex arrays it
-    // reads (4 and 2 floats a vertex), each with its stride.
-    struct Array {
-        std::string bytes;
-        int size = 0, stride = 0;
-    };
-    const auto arrayOf = [&](const TracedCall& c) {
-        Array a;
-        char type[32] = {};
-        if (std::sscanf(c.args.c_str(), "(size = %d, type = %31[^,], stride = %d,", &a.size, type, &a.stride) == 3 &&
-            std::string(type) == "GL_FLOAT")
-            a.bytes = blobOf(c, dir.path());
-        return a;
-    };
-    Array colours, positions;
-    vertex = 0;
-    for (const TracedCall& c : calls) {
-        if (c.fake && c.name == "glColorPointer") colours = arrayOf(c);
-        if (c.fake && c.name == "glVertexPointer") positions = arrayOf(c);
-        if (c.name != "glDrawArrays") continue;
-        SCOPED_TRACE("the draw of vertex " + std::to_string(vertex) + " on");
-        ASSERT_EQ(colours.size, 4);
-        ASSERT_EQ(positions.size, 2);
-        ASSERT_GE(colours.bytes.size(), size_t(colours.stride) * (segmentVertices - 1) + 4 * sizeof(float));
-        ASSERT_GE(positions.bytes.size(), size_t(positions.stride) * (segmentVertices - 1) + 2 * sizeof(float));
-        for (size_t k = 0; k < segmentVertices; ++k, ++vertex) {
-            const size_t colour = colours.stride * k, position = positions.stride * k;
-            Call got{Call::Vertex};
-            got.r = floatAt(colours.bytes, colour);
-            got.g = floatAt(colours.bytes, colour + 4);
-            got.b = floatAt(colours.bytes, colour + 8);
-            got.a = floatAt(colours.bytes, colour + 12);
-            got.x = floatAt(positions.bytes, position);
-            got.y = floatAt(positions.bytes, position + 4);
-            ASSERT_EQ(ribbonref::firstDifference({got}, {v[vertex]}), "") << "vertex " << vertex;
-        }
-        colours = positions = Array();
-    }
-    EXPECT_EQ(vertex, v.size());
 }
 
 }  // namespace

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "app/Mode9.h"
-#include "bench/BenchWorkload.h"
 #include "geometry/JPath.h"
 #include "kit/ofAppRunner.h"
 #include "kit/ofGraphics.h"
-#include "tests/support/BackBuffer.h"
 #include "tests/support/GlWindow.h"
-#include "tests/support/RibbonReference.h"
+#include "workload/BackBuffer.h"
+#include "workload/HeaviestFrame.h"
+#include "workload/RibbonReference.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ protected:
         glEnable(GL_LINE_SMOOTH);
         ofSetColor(255, 255, 255);
         draw();
-        return testsupport::backBufferRGBA();
+        return workload::backBufferRGBA();
     }
 
     // The reference's calls for the mode's strokes, made in immediate mode.
@@ -86,7 +86,7 @@ TEST_F(RibbonPixels, TheSameAsImmediateModeToTheByte) {
     const Row rows[] = {
         {"the heaviest frame: 4 strokes of 50 points, ribbons folding over each other and wider than the window; "
          "the last stroke's columns wrap",
-         bench::worstCaseStrokes(), bench::worstCaseOffsets()},
+         workload::worstCaseStrokes(), workload::worstCaseOffsets()},
         {"short strokes, one on the photo's last column (wraps at once), an empty one and a single point",
          strokesOf({{{120, 140}, {180, 200}}, {}, {{400, 90}}, {{300, 300}, {350, 280}, {420, 330}},
                     {{610, 420}, {560, 470}, {500, 455}}}),
@@ -114,8 +114,10 @@ TEST_F(RibbonPixels, TheSameAsImmediateModeToTheByte) {
 }
 
 TEST_F(RibbonPixels, LeavesTheArraysAsFoundAndTheColourAsGlEndWould) {
-    mode.paths = strokesOf({{{100, 100}, {200, 150}, {260, 90}}, {{300, 300}, {340, 360}}});
-    mode.colorOffsets = {17, 638};
+    // Strokes that draw nothing come last: the colour is still the last
+    // drawn vertex's.
+    mode.paths = strokesOf({{{100, 100}, {200, 150}, {260, 90}}, {{300, 300}, {340, 360}}, {}, {{400, 400}}});
+    mode.colorOffsets = {17, 638, 3, 4};
     const std::vector<Call> calls = ribbonref::frameCalls(
         mode.paths, mode.colorOffsets, ribbonref::Photo{mode.photo.getPixels(), mode.photo.width});
     const Call& last = calls[calls.size() - 2];

@@ -1,18 +1,24 @@
-// The ribbon renderer's numbers: emitRibbon against the literal reference,
-// bit for bit, on known, awkward and random strokes; the properties of the
-// stream checked on their own; and the strand colours read from photos of
-// every depth and of fewer rows than strands.
+// The ribbon renderer's numbers: emitRibbon against the literal reference
+// (a JPoint, operator+= and rotateZ per strand end, the form the benchmarks
+// time beside it), bit for bit, on the benchmarks' heaviest frame and on
+// known, awkward and random strokes; the properties of the stream checked on
+// their own; and the strand colours read from photos of every depth and of
+// fewer rows than strands. Nothing is compared within a tolerance.
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <random>
 #include <vector>
 
+#include "app/Mode9.h"
 #include "app/Ribbon.h"
 #include "app/RibbonConstants.h"
 #include "app/RibbonPalette.h"
-#include "tests/support/RibbonReference.h"
+#include "geometry/JPath.h"
+#include "kit/ofImage.h"
 #include "tests/support/RibbonSamples.h"
+#include "workload/HeaviestFrame.h"
+#include "workload/RibbonReference.h"
 
 namespace {
 
@@ -27,9 +33,45 @@ Calls emitted(const Points& p, int offset, const RibbonPalette& palette) {
 
 // ------------------------------------------- emitRibbon against the reference
 
+// Pixels in the only layout the literal form reads: 4 bytes per pixel, a row
+// per strand or more.
+struct Rgba {
+    const unsigned char* pixels;
+    int width, height;
+};
+
+Rgba rgbaOf(const TestPhoto& photo) { return {photo.bytes.data(), photo.width, photo.height}; }
+
+Rgba shippedPhoto() {
+    const ofImage& photo = workload::shippedPhoto();
+    return {photo.getPixels(), photo.width, photo.height};
+}
+
+// The strokes' ribbons one after the other, by the renderer and by the
+// literal form.
+Calls ownFrame(const std::vector<Points>& strokes, const std::vector<int>& offsets, const Rgba& photo) {
+    const RibbonPalette palette(photo.pixels, photo.width, photo.height, 4);
+    ribbonref::Recorder sink;
+    for (size_t i = 0; i < strokes.size(); ++i) emitRibbon(strokes[i], offsets[i], palette, sink);
+    return sink.calls;
+}
+
+Calls literalFrame(const std::vector<Points>& strokes, const std::vector<int>& offsets, const Rgba& photo) {
+    Calls calls;
+    for (size_t i = 0; i < strokes.size(); ++i) {
+        const Calls one = ribbonref::ribbonCalls(strokes[i], offsets[i], {photo.pixels, photo.width});
+        EXPECT_EQ(one.size(), 2 + (strokes[i].size() - 1) * 2 * kStrandCount) << "stroke " << i;
+        calls.insert(calls.end(), one.begin(), one.end());
+    }
+    return calls;
+}
+
 TEST(RibbonStream, MatchesTheLiteralReferenceBitForBit) {
-    const TestPhoto photo(64, kStrandCount, 4);
-    const ribbonref::Photo literal{photo.bytes.data(), photo.width};
+    const TestPhoto made(64, kStrandCount, 4);
+    // Three columns: every segment's end 1 wraps or is one column short of it.
+    const TestPhoto narrow(3, kStrandCount, 4);
+    const Rgba shipped = shippedPhoto();
+    ASSERT_EQ(shipped.width, 640) << "the offsets below are chosen to wrap on this width";
 
     Points coincident = {{300, 300}, {300, 300}, {320, 310}, {340, 330}, {340, 330}, {360, 300}, {360, 300}};
     Points quadrants;  // every heading: right, down, left (atan2 = pi), up, diagonals, a circle
@@ -37,33 +79,77 @@ TEST(RibbonStream, MatchesTheLiteralReferenceBitForBit) {
         quadrants.push_back(JPoint(q.x + 500, q.y + 100));
     }
     for (const JPoint& q : spiral(12, 500, 100, 60)) quadrants.push_back(q);
+    std::vector<JPoint> wobble;
+    for (int i = 0; i < 50; ++i) wobble.push_back(workload::mouseAt(1000 + 3 * i));
+    const std::deque<int> heaviestOffsets = workload::worstCaseOffsets();
+    const std::vector<int> frameOffsets(heaviestOffsets.begin(), heaviestOffsets.end());
 
     struct Row {
         const char* note;
-        Points points;
-        int offset;
+        std::vector<Points> strokes;  // smoothed, each drawn with its offset
+        std::vector<int> offsets;
+        Rgba photo;
     };
     const Row rows[] = {
-        {"a known stroke, smoothed from four points", smoothed({{120, 90}, {180, 130}, {230, 120}, {260, 170}}), 5},
-        {"the smallest smoothed stroke: 5 points", smoothed({{10, 10}, {60, 35}}), 0},
-        {"coincident consecutive points: heading atan2(0, 0) = 0", coincident, 17},
-        {"the first two points coincide", {{50, 50}, {50, 50}, {90, 70}, {120, 40}, {150, 60}}, 2},
-        {"columns wrap past the width", smoothed({{100, 100}, {130, 140}, {170, 150}}), 61},
-        {"an offset many widths on", smoothed({{100, 100}, {130, 140}, {170, 150}}), 1000003},
-        {"headings in every quadrant, pi included", quadrants, 9},
+        {"the benchmarks' heaviest frame: every stroke trimmed to its last points, one offset wrapping",
+         workload::smoothedStrokes(workload::worstCaseStrokes()), frameOffsets, shipped},
+        {"a known stroke, smoothed from four points", {smoothed({{120, 90}, {180, 130}, {230, 120}, {260, 170}})}, {5},
+         rgbaOf(made)},
+        {"the smallest smoothed stroke: 5 points", {smoothed({{10, 10}, {60, 35}})}, {0}, rgbaOf(made)},
+        {"coincident consecutive points: heading atan2(0, 0) = 0", {coincident}, {17}, rgbaOf(made)},
+        {"the first two points coincide", {{{50, 50}, {50, 50}, {90, 70}, {120, 40}, {150, 60}}}, {2}, rgbaOf(made)},
+        {"the first two points coincide (segment 0 borrows segment 1's heading), shipped photo",
+         {{{80, 80}, {80, 80}, {120, 95}, {150, 60}, {170, 70}}}, {12}, shipped},
+        {"still mouse mid-drag: coincident smoothed points, heading atan2(0, 0) = 0",
+         {smoothed({{200, 200}, {200, 200}, {200, 200}, {260, 230}, {260, 230}, {300, 180}})}, {5}, shipped},
+        {"pressed and never moved: every point the same, every heading 0", {smoothed({{50, 60}, {50, 60}, {50, 60}})},
+         {0}, shipped},
+        {"columns wrap past the width", {smoothed({{100, 100}, {130, 140}, {170, 150}})}, {61}, rgbaOf(made)},
+        {"column wraps on the shipped photo's last column", {smoothed(wobble)}, {640 - 40}, shipped},
+        {"column wraps every few segments on a narrow photo", {smoothed(wobble)}, {2}, rgbaOf(narrow)},
+        {"an offset many widths on", {smoothed({{100, 100}, {130, 140}, {170, 150}})}, {1000003}, rgbaOf(made)},
+        {"an offset many widths on, as a long drag's trimming leaves it", {smoothed(wobble)}, {640 * 9 + 3}, shipped},
+        {"headings in every quadrant, pi included", {quadrants}, {9}, rgbaOf(made)},
+        {"straight left, up and down: headings pi and +-pi/2, ends moved backward",
+         {smoothed({{500, 300}, {400, 300}, {400, 200}, {400, 350}, {250, 350}})}, {7}, shipped},
         {"a stroke trimmed to 50 points: 197 smoothed, widest at the oldest",
-         smoothed(asVector(spiral(50, 400, 300, 250))), 33},
-        {"negative and far coordinates", smoothed({{-300.5f, -40.25f}, {-120, 15}, {5000.5f, 12000.25f}, {5003, 11990}}),
-         1},
-        {"three points: segment 0 takes segment 1's heading", {{0, 0}, {10, 0}, {10, 10}}, 0},
-        {"four points", {{0, 0}, {10, 0}, {10, 10}, {25, 12}}, 0},
+         {smoothed(asVector(spiral(50, 400, 300, 250)))}, {33}, rgbaOf(made)},
+        {"negative and far coordinates",
+         {smoothed({{-300.5f, -40.25f}, {-120, 15}, {5000.5f, 12000.25f}, {5003, 11990}})}, {1}, rgbaOf(made)},
+        {"outside the window: negative and far coordinates from a drag off the edge",
+         {smoothed({{-40, -10}, {-5, 700}, {900, -30}, {1500, 1100}})}, {99}, shipped},
+        {"three points: segment 0 takes segment 1's heading", {{{0, 0}, {10, 0}, {10, 10}}}, {0}, rgbaOf(made)},
+        {"four points", {{{0, 0}, {10, 0}, {10, 10}, {25, 12}}}, {0}, rgbaOf(made)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.note);
-        const Calls expected = ribbonref::ribbonCalls(row.points, row.offset, literal);
+        const Calls expected = literalFrame(row.strokes, row.offsets, row.photo);
         ASSERT_FALSE(expected.empty());
-        EXPECT_EQ(ribbonref::firstDifference(emitted(row.points, row.offset, photo.palette()), expected), "");
+        EXPECT_EQ(ribbonref::firstDifference(ownFrame(row.strokes, row.offsets, row.photo), expected), "");
     }
+}
+
+TEST(RibbonStream, TheBenchmarkFrameIsTheHeaviestFrame) {
+    const std::deque<JPath> strokes = workload::worstCaseStrokes();
+    const std::deque<int> offsets = workload::worstCaseOffsets();
+    const Rgba shipped = shippedPhoto();
+    ASSERT_EQ(strokes.size(), Mode9::kMaxStrokes);
+    for (const JPath& stroke : strokes) EXPECT_EQ(stroke.points.size(), Mode9::kMaxPoints);
+    const size_t smoothedPoints = (Mode9::kMaxPoints - 1) * (size_t(1) << ribbon::kSmoothingPasses) + 1;
+    EXPECT_GT(offsets.back() + int(smoothedPoints), shipped.width) << "no column wraps";
+
+    // The literal form copies and smooths the strokes itself, so the
+    // benchmarks' own preparation of the frame is checked too.
+    const ribbonref::Photo literal{shipped.pixels, shipped.width};
+    const Calls expected = ribbonref::frameCalls(strokes, offsets, literal);
+    const std::vector<Points> smoothedStrokes = workload::smoothedStrokes(strokes);
+    Calls prepared;
+    for (size_t i = 0; i < smoothedStrokes.size(); ++i) {
+        const Calls one = ribbonref::ribbonCalls(smoothedStrokes[i], offsets[i], literal);
+        prepared.insert(prepared.end(), one.begin(), one.end());
+    }
+    EXPECT_EQ(expected.size(), workload::kFrameVertices + 2 * strokes.size()) << "not the heaviest frame";
+    EXPECT_EQ(ribbonref::firstDifference(prepared, expected), "");
 }
 
 TEST(RibbonStream, MatchesTheReferenceOnRandomStrokes) {

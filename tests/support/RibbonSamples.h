@@ -12,7 +12,7 @@
 #include "app/RibbonPalette.h"
 #include "geometry/JPath.h"
 #include "geometry/JPoint.h"
-#include "tests/support/RibbonReference.h"
+#include "workload/RibbonReference.h"
 
 namespace ribbonsamples {
 

@@ -1,10 +1,9 @@
-// The sketch's heaviest frame, the same for every benchmark: 4 strokes of 50
-// mouse positions along one fixed, winding path, colour offsets of which one
-// wraps past the photo's last column, and the shipped photo. Header-only but
-// for the photo, so that the ribbon test can check the very same frame.
+// The sketch's heaviest frame, the same for every benchmark and the tests
+// that check it: as many strokes as the mode keeps, each as long as its trim
+// leaves it, along one fixed, winding path, colour offsets of which one wraps
+// past the photo's last column, and the shipped photo.
 #pragma once
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <deque>
@@ -16,16 +15,16 @@
 #include "geometry/JPath.h"
 #include "kit/ofImage.h"
 
-namespace bench {
+namespace workload {
 
 // As many strokes as the mode keeps, each as long as its trim leaves it.
 constexpr int kStrokes = int(Mode9::kMaxStrokes);
 constexpr int kPointsPerStroke = int(Mode9::kMaxPoints);
 
-// Two smoothing passes make 4m - 3 points of m, so 4m - 4 segments: 4 x 196
-// segments x 91 strands x 2 ends.
-constexpr std::size_t kFrameVertices =
-    std::size_t(kStrokes) * (4 * kPointsPerStroke - 4) * ribbon::kStrandCount * 2;
+// The smoothing passes make 2^passes (m - 1) segments of m points; each
+// segment is a line, two vertices, per strand.
+constexpr std::size_t kFrameVertices = std::size_t(kStrokes) * (kPointsPerStroke - 1) *
+                                       (std::size_t(1) << ribbon::kSmoothingPasses) * ribbon::kStrandCount * 2;
 
 // A hand's drag: two slow sweeps with a faster wobble on top, so headings
 // turn both ways, speeds vary and the ribbon folds over itself in places.
@@ -62,13 +61,6 @@ inline std::vector<std::deque<JPoint>> smoothedStrokes(const std::deque<JPath>& 
     return out;
 }
 
-// The middle value of the timings (the upper one of the middle two for an
-// even count); v is not empty.
-inline double medianOf(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // data/photos/0.png through the kit; ends the program when it is missing or
 // not what the ribbon reads (RGBA, a row per strand), since every figure would
 // be meaningless without it.
@@ -100,4 +92,4 @@ struct VertexBuffer {
     void end() { strokeEnds.push_back(used); }
 };
 
-}  // namespace bench
+}  // namespace workload

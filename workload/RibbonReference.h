@@ -1,12 +1,13 @@
-// The ribbon's call stream worked out the slow, literal way, to check the
-// sketch's renderer against: every strand end is a JPoint moved with
+// The ribbon's call stream worked out the slow, literal way, for the tests to
+// check the sketch's renderer against and the benchmarks to time beside it: every strand end is a JPoint moved with
 // operator+= and turned with rotateZ, every number formed in the order and
 // width Mode9::draw forms it in, nothing shared between strands or
 // segments. Of the renderer it shares only the numbers (app/RibbonConstants.h),
 // none of the code.
 //
-// The photo is read the way a 32-bit picture of at least 91 rows is: 4 bytes
-// per pixel (red, green, blue, alpha), row U for strand U, bottom row first.
+// The photo is read the way a 32-bit picture of a row per strand or more is:
+// 4 bytes per pixel (red, green, blue, alpha), row U for strand U, bottom row
+// first.
 #pragma once
 
 #include <cmath>

@@ -1,11 +1,18 @@
-#include "tests/support/RibbonReference.h"
+#include "workload/RibbonReference.h"
 
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
-#include "tests/support/FloatBits.h"
-
 namespace ribbonref {
+
+namespace {
+
+// The arithmetic is fixed to the last rounding: +0 and -0 differ, and a NaN
+// matches only the same NaN.
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
 
 std::vector<Call> ribbonCalls(const std::deque<JPoint>& p, int offset, const Photo& photo) {
     Recorder calls;
@@ -42,7 +49,6 @@ std::string firstDifference(const std::vector<Call>& actual, const std::vector<C
         const Call& e = expected[i];
         bool same = a.kind == e.kind;
         if (same && a.kind == Call::Vertex) {
-            using testsupport::sameBits;
             same = sameBits(a.r, e.r) && sameBits(a.g, e.g) && sameBits(a.b, e.b) && sameBits(a.a, e.a) &&
                    sameBits(a.x, e.x) && sameBits(a.y, e.y);
         }

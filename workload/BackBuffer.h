@@ -1,6 +1,5 @@
 // The whole back buffer of the current window, 4 bytes a pixel, rows packed:
-// what two ways of drawing a frame are compared by, byte for byte. Header-only,
-// so a benchmark probe needs no test library for it.
+// what two ways of drawing a frame are compared by, byte for byte.
 #pragma once
 
 #include <GL/gl.h>
@@ -10,7 +9,7 @@
 
 #include "kit/ofAppRunner.h"
 
-namespace testsupport {
+namespace workload {
 
 inline std::vector<unsigned char> backBufferRGBA() {
     std::vector<unsigned char> pixels(static_cast<std::size_t>(ofGetWidth()) * ofGetHeight() * 4);
@@ -21,4 +20,4 @@ inline std::vector<unsigned char> backBufferRGBA() {
     return pixels;
 }
 
-}  // namespace testsupport
+}  // namespace workload

@@ -1,16 +1,16 @@
-#include "bench/BenchWorkload.h"
+#include "workload/HeaviestFrame.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace bench {
+namespace workload {
 
 const ofImage& shippedPhoto() {
     static const ofImage photo = [] {
         ofImage image;
         if (!image.loadImage(Mode9::kPhotoName) || image.getBytesPerPixel() != 4 ||
             image.height < ribbon::kStrandCount) {
-            std::fprintf(stderr, "bench: data/%s (RGBA, a row per strand: %d or more) is needed; "
+            std::fprintf(stderr, "data/%s (RGBA, a row per strand: %d or more) is needed; "
                                  "run from the repository root\n",
                          Mode9::kPhotoName, ribbon::kStrandCount);
             std::exit(1);
@@ -20,4 +20,4 @@ const ofImage& shippedPhoto() {
     return photo;
 }
 
-}  // namespace bench
+}  // namespace workload
