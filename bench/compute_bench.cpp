@@ -103,7 +103,8 @@ void BM_RibbonsLiteralOverOwn(benchmark::State& state) {
     literal.reserve(workload::kFrameVertices);
     emitOwn(f, own);
     emitLiteral(f, literal);
-    if (literal.used != workload::kFrameVertices || !ribbonref::firstDifference(asCalls(own), asCalls(literal)).empty()) {
+    if (literal.used != workload::kFrameVertices ||
+        !ribbonref::firstDifference(asCalls(own), asCalls(literal)).empty()) {
         state.SkipWithError("the renderer does not give the literal form's floats");
         return;
     }

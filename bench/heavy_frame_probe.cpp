@@ -111,7 +111,8 @@ public:
         const int round = turn / kSides;
         // Each side goes first every other round.
         const int side = (turn + round) % kSides;
-        frames_.push_back({Clock::now(), workload::minorFaults(), side, round > 0 && index % kFramesPerTurn >= kSkippedPerTurn});
+        frames_.push_back(
+            {Clock::now(), workload::minorFaults(), side, round > 0 && index % kFramesPerTurn >= kSkippedPerTurn});
         if (round == kRounds) finish();
         modes[0] = side == kSketch ? static_cast<Mode*>(sketch_) : limit_;
         testApp::draw();

@@ -320,10 +320,12 @@ const std::vector<std::vector<JPoint>> kTracedStrokes = {
     {{200, 200}, {260, 240}, {330, 230}}, {}, {{300, 300}}, {{500, 300}, {460, 350}}};
 const std::vector<int> kTracedOffsets = {638, 1, 2, 40};
 
-// Run only as the child of RibbonTrace.OpenGlReceivesTheReferenceLinesAndNothingElse,
+// Run only as the child of RibbonTrace.TheLinesOpenGlReceives,
 // under apitrace: three frames between glPassThrough markers 1 to 4.
 TEST(RibbonTrace, DISABLED_TracedFrames) {
-    if (std::getenv(kProbeVariable) == nullptr) GTEST_SKIP() << "run by RibbonTrace.OpenGlReceivesTheReferenceLinesAndNothingElse";
+    if (std::getenv(kProbeVariable) == nullptr) {
+        GTEST_SKIP() << "run by RibbonTrace.TheLinesOpenGlReceives";
+    }
     testsupport::ensureGlWindow();
     testsupport::useScreenProjection();
     Mode9 mode;
@@ -505,7 +507,7 @@ Received linesReceived(const std::vector<TracedCall>& calls, const std::string& 
     return got;
 }
 
-TEST(RibbonTrace, OpenGlReceivesTheReferenceLinesAndNothingElse) {
+TEST(RibbonTrace, TheLinesOpenGlReceives) {
     if (std::system("command -v apitrace >/dev/null 2>&1") != 0) FAIL() << "apitrace is not installed";
     TempWorkDir dir(false);  // a scratch place for the trace and its blobs
     ASSERT_TRUE(dir.ok());

@@ -52,7 +52,8 @@ inline float headingFrom(const JPoint& from, const JPoint& to) {
     return float(std::atan2(dy, dx));
 }
 
-// max(1, 0.001 (n - k)^2), the product stored as float first.
+// max(kSmallestWidthFactor, kWidthScale (n - k)^2), the product stored as
+// float first.
 inline double widthFactor(int n, int k) {
     const float w = float(ribbon::kWidthScale * std::pow(n - k, 2));
     return std::fmax(ribbon::kSmallestWidthFactor, w);
