@@ -1,9 +1,8 @@
-// An image file read into memory with FreeImage.
+// An image file read into plain pixels of the kit's own.
 #pragma once
 
 #include <string>
-
-#include "kit/ofBitmap.h"
+#include <vector>
 
 class ofImage {
 public:
@@ -14,10 +13,11 @@ public:
     int bpp = 0;
 
     // Reads data/<name> within the bounds of kit::loadImageFile (a regular
-    // file, a size cap, a pixel limit checked on the header). On failure
-    // returns false, says nothing and keeps the image as it was. 32-bit files
-    // stay RGBA, grey files stay one byte per pixel, every other kind becomes
-    // RGB.
+    // file, a size cap, a pixel limit checked on the header, a decode bounded
+    // in memory and time). On failure returns false, says nothing and keeps
+    // the image as it was. Files with alpha (8 or 16 bits a channel) become
+    // RGBA, 8-bit and 16-bit grey files one grey byte a pixel, every other
+    // kind RGB.
     bool loadImage(const std::string& name);
 
     // Rows of width pixels back to back, the picture's bottom row first; each
@@ -29,8 +29,5 @@ public:
     int getBytesPerPixel() const { return bpp / 8; }
 
 private:
-    // FreeImage's own bitmap, its bytes rearranged in place into the layout
-    // getPixels promises, so that a picture is held once, not twice. It is no
-    // longer a bitmap FreeImage could use, only its storage.
-    kit::Bitmap pixels_;
+    std::vector<unsigned char> pixels_;
 };

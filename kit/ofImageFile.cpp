@@ -1,15 +1,16 @@
 #include "kit/ofImageFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
 #include <vector>
 
+#include "kit/detail/ofBoundedChild.h"
+#include "kit/detail/ofChildDecode.h"
 #include "kit/detail/ofPngChunks.h"
-#include "kit/detail/ofQuietOutput.h"
 
 namespace {
 
@@ -46,52 +47,27 @@ bool readRegularFile(const std::string& path, std::size_t maxBytes, Bytes& out) 
     return true;
 }
 
-struct MemoryCloser {
-    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
-};
-using Memory = std::unique_ptr<FIMEMORY, MemoryCloser>;
-
-bool pixelsWithinLimit(FIBITMAP* dib) {
-    const std::uint64_t pixels = std::uint64_t{FreeImage_GetWidth(dib)} * FreeImage_GetHeight(dib);
-    return pixels > 0 && pixels <= kit::kMaxImagePixels;
-}
-
-// The header first, without pixels; the pixels only when it is within the
-// limit. Each read starts from the start of the file.
-kit::Bitmap decodeWithinLimit(FREE_IMAGE_FORMAT format, FIMEMORY* memory) {
-    if (FreeImage_SeekMemory(memory, 0, SEEK_SET) == FALSE) return nullptr;
-    {
-        const kit::Bitmap header(FreeImage_LoadFromMemory(format, memory, FIF_LOAD_NOPIXELS));
-        if (!header || !pixelsWithinLimit(header.get())) return nullptr;
-    }
-    if (FreeImage_SeekMemory(memory, 0, SEEK_SET) == FALSE) return nullptr;
-    kit::Bitmap dib(FreeImage_LoadFromMemory(format, memory, 0));
-    // The header's size is what was checked; a decoder that makes another
-    // size of the same file is not believed.
-    if (dib && !pixelsWithinLimit(dib.get())) dib.reset();
-    return dib;
-}
-
 }  // namespace
 
-kit::ImageFile kit::loadImageFile(const std::string& path) {
+kit::ImageFile kit::loadImageFile(const std::string& path, ImageForm form, const ChildBounds& bounds) {
     ensureFreeImage();
     ImageFile file;
+    // From the name alone, which needs no decoder.
+    file.format = FreeImage_GetFIFFromFilename(path.c_str());
     Bytes bytes;
-    if (!readRegularFile(path, kMaxImageFileBytes, bytes)) {
-        file.format = FreeImage_GetFIFFromFilename(path.c_str());
-        return file;
-    }
-    const QuietOutput quiet;
-    // FreeImage reads the bytes in place: they outlive the memory handle.
-    const Memory memory(FreeImage_OpenMemory(bytes.data(), static_cast<DWORD>(bytes.size())));
-    file.format = memory ? FreeImage_GetFileTypeFromMemory(memory.get(), 0) : FIF_UNKNOWN;
-    if (file.format == FIF_UNKNOWN) file.format = FreeImage_GetFIFFromFilename(path.c_str());
+    if (!readRegularFile(path, kMaxImageFileBytes, bytes)) return file;
+    if (hasPngChunkLayout(bytes.data(), bytes.size()) && !pngChunksFit(bytes.data(), bytes.size())) return file;
 
-    if (!memory || file.format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(file.format)) return file;
-    if (!FreeImage_FIFSupportsNoPixels(file.format)) return file;
-    if (hasPngChunkLayout(bytes.data(), bytes.size()) && !pngChunksFit(bytes.data(), bytes.size()))
-        return file;
-    file.bitmap = decodeWithinLimit(file.format, memory.get());
+    // The child's picture comes back through a file in memory, read with
+    // pread: its pages are never mapped here, and go when it is closed.
+    const int decoded = memfd_create("kit-decoded-image", MFD_CLOEXEC);
+    if (decoded < 0) return file;
+    const FREE_IMAGE_FORMAT nameFormat = file.format;
+    const ChildResult child = runBounded(
+        bounds, [&] { return decodeInto(decoded, bytes.data(), bytes.size(), nameFormat, form); }, decoded);
+    const FREE_IMAGE_FORMAT told = decodedFormat(decoded);
+    if (told != FIF_UNKNOWN) file.format = told;
+    if (child.end == ChildEnd::Exited && child.code == 0) readDecoded(decoded, form, file);
+    close(decoded);
     return file;
 }

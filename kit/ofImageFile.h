@@ -5,10 +5,13 @@
 
 #include <FreeImage.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "kit/detail/ofBoundedChild.h"
 #include "kit/ofFreeImage.h"
 
 namespace kit {
@@ -18,34 +21,65 @@ namespace kit {
 // in memory while it is decoded.
 constexpr std::size_t kMaxImageFileBytes = std::size_t{96} << 20;
 
-// 4096 x 4096, in any shape. At 4 bytes a pixel a picture that size is
-// 64 MiB in FreeImage's bitmap (which ofImage keeps, rearranged in place),
-// and 64 MiB again in the pixel copy Picture keeps beside it; a picture of
-// more pixels is refused before its pixels are allocated.
+// 4096 x 4096, in any shape; a picture of more pixels is refused on its
+// header, before its pixels are decoded.
 constexpr std::uint64_t kMaxImagePixels = std::uint64_t{4096} * 4096;
+
+// What the decoder may spend on one file, in a process of its own. A valid
+// picture at the pixel limit needs at most about 200 MiB there (16 bits a
+// channel with alpha: 128 MiB decoded, 64 MiB brought down to 8 bits) and
+// half a second of processor time on an idle machine, a few seconds on one
+// whose cores are all busy; the clock's bound is for a decoder that waits.
+constexpr ChildBounds kDecodeBounds{std::size_t{512} << 20, std::chrono::milliseconds(10000),
+                                    std::chrono::milliseconds(60000)};
+
+// How the pixels come back.
+enum class ImageForm {
+    // A FreeImage bitmap as the decoder made it: its type, depth, masks,
+    // palette and transparency, rows bottom-up.
+    Bitmap,
+    // Plain bytes of 8 bits a channel: 32-bit and 16-bit-a-channel pictures
+    // with alpha as R, G, B, A; 8-bit and 16-bit grey as one byte; every
+    // other kind as R, G, B. Rows back to back, the picture's bottom row
+    // first.
+    Plain,
+};
+
+struct PlainPixels {
+    int width = 0;
+    int height = 0;
+    int bpp = 0;  // 32, 24 or 8
+    std::vector<unsigned char> bytes;
+};
 
 struct ImageFile {
     // Told from the file's content when it could be read and FreeImage knows
     // it, else from the name; FIF_UNKNOWN when neither says.
     FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
-    // Null unless every check below passed and the decoder succeeded.
+    // ImageForm::Bitmap: null unless every check below passed and the
+    // decoder succeeded.
     Bitmap bitmap;
+    // ImageForm::Plain: empty bytes unless the same holds.
+    PlainPixels plain;
 };
 
 // Reads the file at path (not below the data folder: the caller resolves
-// that) and decodes it with FreeImage, as it is stored (rows bottom-up, the
-// decoder's depth). The bitmap stays null when
+// that) and decodes it with FreeImage. Nothing comes back when
 // - the path is not a regular file (missing, a FIFO, a device, a directory,
 //   a socket): such a file is never read, and a FIFO never waited for;
 // - the file is empty, above kMaxImageFileBytes, or cannot be read whole;
-// - FreeImage cannot read the format, or cannot read a header in it without
-//   its pixels (GIF, JPEG 2000, DDS and a few rare formats);
 // - it is a PNG or JNG with a chunk running past the end of the file;
-// - the header gives no pixels or more than kMaxImagePixels;
-// - the decoder fails.
-// The file is read once and decoded from memory, so the file checked is the
-// file decoded. Nothing is printed: what the decoders write meanwhile is
-// dropped.
-ImageFile loadImageFile(const std::string& path);
+// - FreeImage cannot read the format;
+// - the header gives no pixels or more than kMaxImagePixels, or pixels of
+//   floating point (OpenEXR, Radiance HDR, float TIFF), which have no 8-bit
+//   form: refused on the header, before the pixels are decoded, wherever
+//   the format has a header FreeImage can read alone;
+// - the decoder fails, or goes over bounds' memory or time.
+// The checks of the file itself are made here; every FreeImage call on the
+// file's bytes runs in a child process under bounds, killed when over them,
+// so that what a decoder spends is given back when the child ends. The file
+// is read once, so the file checked is the file decoded. Nothing is printed.
+ImageFile loadImageFile(const std::string& path, ImageForm form = ImageForm::Bitmap,
+                        const ChildBounds& bounds = kDecodeBounds);
 
 }  // namespace kit

@@ -75,16 +75,16 @@ ofBaseApp* inputTarget(int x, int y) {
 
 // freeglut reports each notch of a mouse wheel through the mouse callback as a
 // press and a release of a button: 3 and 4 up and down, 5 and 6 left and right
-// (X's buttons 4 to 7). Buttons from 7 on (X's 8 on, a mouse's side buttons)
-// are pressed and released like any other.
-bool isWheelButton(int button) { return button >= 3 && button <= 6; }
+// (X's buttons 4 to 7). Buttons from 7 on are a mouse's side buttons (X's 8
+// on), mostly bound to back and forward. Only the three buttons draw.
+bool isDrawingButton(int button) { return button >= GLUT_LEFT_BUTTON && button <= GLUT_RIGHT_BUTTON; }
 
 }  // namespace
 
 void kitMouse(int button, int state, int x, int y) {
-    // A notch of the wheel is no press: it starts no stroke, ends no drag and
-    // leaves the held button as it was.
-    if (isWheelButton(button)) return;
+    // A notch of the wheel or a side button is no press: it starts no stroke,
+    // ends no drag and leaves the held button as it was.
+    if (!isDrawingButton(button)) return;
     ofBaseApp* app = inputTarget(x, y);
     if (app == nullptr) return;
     if (state == GLUT_DOWN) {

@@ -6,17 +6,32 @@
 #include <gtest/gtest.h>
 
 
+#include <FreeImage.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "kit/detail/ofBoundedChild.h"
 #include "kit/ofImage.h"
 #include "kit/ofImageFile.h"
+#include "tests/support/FloatExr.h"
+#include "tests/support/HostileImages.h"
 #include "tests/support/HostilePngs.h"
 #include "tests/support/ProcessUsage.h"
 #include "tests/support/SpecialFiles.h"
@@ -176,7 +191,8 @@ void makeBadFiles(const fs::path& goodPng) {
     writeWholeFile("data/too-big.png", good);
     fs::resize_file("data/too-big.png", kit::kMaxImageFileBytes + 1);
     convert("-size 64x40 gradient:red-blue -depth 32 -define quantum:format=floating-point -compress Zip TIFF:data/float.png");
-    convert("-size 64x40 gradient:red-blue GIF:data/picture.gif");
+    convert("-size 64x40 gradient:red-blue HDR:data/radiance.hdr");
+    ASSERT_TRUE(testsupport::writeFloatExr("data/float.exr", 64, 40));
 }
 
 const BadFile kBadFiles[] = {
@@ -196,7 +212,8 @@ const BadFile kBadFiles[] = {
     {"overrun.png", "44 bytes with a text chunk of 2 GiB: libpng would reserve it all"},
     {"too-big.png", "a sound PNG padded one byte past the size cap"},
     {"float.png", "a 32-bit float TIFF: libtiff complains on stderr, FreeImage cannot make 8 bits of it"},
-    {"picture.gif", "a GIF: FreeImage cannot read its size before its pixels"},
+    {"radiance.hdr", "a Radiance HDR picture: floating-point colours, refused on its header"},
+    {"float.exr", "an OpenEXR picture: floating-point colours, refused on its header"},
 };
 
 const std::string kAfter = "written after the load\n";
@@ -285,6 +302,7 @@ TEST_F(ImageFiles, PicturesWithinTheBoundsLoad) {
     convert("-size 8192x2048 gradient:white-black -define png:color-type=0 -define png:bit-depth=8 PNG:" +
             data("8192.png").string());
     convert("-size 64x40 gradient:red-blue -alpha set -depth 8 TIFF:" + data("rgba-tiff.png").string());
+    convert("-size 64x40 gradient:red-blue GIF:" + data("picture.gif").string());
     const struct {
         const char* name;
         int width, height, bpp;
@@ -294,6 +312,7 @@ TEST_F(ImageFiles, PicturesWithinTheBoundsLoad) {
         {"4096.png", 4096, 4096, 8, "4096 x 4096, the pixel limit itself"},
         {"8192.png", 8192, 2048, 8, "as many pixels in another shape: the limit counts pixels, not sides"},
         {"rgba-tiff.png", 64, 40, 32, "an 8-bit RGBA TIFF, over which libtiff complains on stderr"},
+        {"picture.gif", 64, 40, 24, "a GIF, whose size FreeImage cannot read before its pixels"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.name) + ": " + row.guards);
@@ -318,6 +337,283 @@ TEST_F(ImageFiles, NamesAreLookedUpUnderDataOnly) {
     fs::create_directories("data/photos");
     fs::rename("rgb.png", "data/photos/0.png");
     EXPECT_TRUE(image.loadImage("photos/0.png")) << "sub-folders of data/ resolve too";
+}
+
+// ---------------------------------------------------------------------------
+// The decode's bound: a child process the caller stops when it goes over its
+// time or memory, whatever the work in it does.
+
+using kit::ChildEnd;
+
+// Descriptors open in this process, so that a leak shows.
+int openDescriptors() {
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (readdir(dir) != nullptr) ++count;
+        closedir(dir);
+    }
+    return count;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Resident memory now, in KiB.
+long residentKiB() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+constexpr int kOutOfMemory = 3;
+
+// Takes 2 GiB a MiB at a time and touches every page; kOutOfMemory when an
+// allocation is refused.
+int takeTwoGiB() {
+    for (int i = 0; i < 2048; ++i) {
+        void* block = std::malloc(std::size_t{1} << 20);
+        if (block == nullptr) return kOutOfMemory;
+        std::memset(block, 1, std::size_t{1} << 20);
+    }
+    return 0;
+}
+
+TEST(DecodeBound, EachWayAChildEndsIsToldAndTheChildIsReaped) {
+    std::mutex held;
+    std::atomic<bool> locked{false};
+    // A thread that holds a lock at the fork, as a driver's thread may: in
+    // the child the lock stays held with nobody left to release it.
+    std::thread holder([&] {
+        const std::lock_guard<std::mutex> lock(held);
+        locked = true;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+    });
+    while (!locked) std::this_thread::yield();
+
+    using std::chrono::milliseconds;
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    const kit::ChildBounds quick{256 * kMiB, milliseconds(500), milliseconds(10000)};
+    const kit::ChildBounds byProcessor{256 * kMiB, milliseconds(300), milliseconds(20000)};
+    const kit::ChildBounds byClock{256 * kMiB, milliseconds(5000), milliseconds(500)};
+    const kit::ChildBounds byMemory{64 * kMiB, milliseconds(20000), milliseconds(30000)};
+    const struct {
+        const char* name;
+        kit::ChildBounds bounds;
+        std::function<int()> work;
+        ChildEnd end;
+        int code;  // -1: kOutOfMemory or killed over memory, as the build allows
+        double atLeast;  // seconds
+        const char* guards;
+    } rows[] = {
+        {"returns 7", quick, [] { return 7; }, ChildEnd::Exited, 7, 0, "the exit code comes back"},
+        {"aborts", quick, [] { std::abort(); return 0; }, ChildEnd::Crashed, SIGABRT, 0,
+         "a crash is told, not taken for success"},
+        {"spins", byProcessor, [] { for (volatile long i = 0;; i = i + 1) {} return 0; }, ChildEnd::OverTime, 0, 0.3,
+         "a decoder in an endless loop is killed at the processor-time bound"},
+        {"sleeps", byClock, [] { for (;;) pause(); return 0; }, ChildEnd::OverTime, 0, 0.5,
+         "one that waits for ever, at the clock's bound"},
+        {"locks", byClock, [&] { const std::lock_guard<std::mutex> lock(held); return 0; }, ChildEnd::OverTime, 0,
+         0.5, "and so is one that waits on a lock a vanished thread held"},
+        {"takes 2 GiB", byMemory, takeTwoGiB, ChildEnd::OverMemory, -1, 0,
+         "memory beyond the bound is refused (address-space limit) or the child killed (resident watch)"},
+    };
+    const int descriptors = openDescriptors();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + ": " + row.guards);
+        const testsupport::Watchdog watchdog(60);
+        const long resident = residentKiB();
+        const auto start = std::chrono::steady_clock::now();
+        const kit::ChildResult result = kit::runBounded(row.bounds, row.work);
+        const double seconds = secondsSince(start);
+        if (row.code == -1) {
+            EXPECT_TRUE(result.end == ChildEnd::OverMemory ||
+                        (result.end == ChildEnd::Exited && result.code == kOutOfMemory))
+                << "ended " << static_cast<int>(result.end) << " with " << result.code;
+        } else {
+            EXPECT_EQ(result.end, row.end);
+            if (row.end != ChildEnd::OverTime) {
+                EXPECT_EQ(result.code, row.code);
+            }
+        }
+        EXPECT_GE(seconds, row.atLeast) << "not before the bound";
+        EXPECT_LT(seconds, 25.0) << "a guard against a hang only";
+        EXPECT_LT(residentKiB() - resident, 16 * 1024) << "KiB more resident here; the child's memory is its own";
+        int status;
+        errno = 0;
+        EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << "no child left behind, not even a zombie";
+        EXPECT_EQ(errno, ECHILD);
+        EXPECT_EQ(openDescriptors(), descriptors) << "no descriptor left open";
+    }
+    holder.join();
+}
+
+std::string exitHandlerMark;
+
+void markExitHandler() {
+    if (exitHandlerMark.empty()) return;
+    std::ofstream(exitHandlerMark, std::ios::app) << getpid() << "\n";
+}
+
+// What the child writes goes nowhere, it reaches none of the parent's
+// descriptors (the window's connection is one) but the one it is given, and
+// the parent's exit handlers stay the parent's: the kit's handler closes the
+// window.
+TEST(DecodeBound, TheChildPrintsNothingReachesNoDescriptorAndRunsNoExitHandler) {
+    testsupport::TempWorkDir work;
+    ASSERT_TRUE(work.ok());
+    exitHandlerMark = (fs::current_path() / "exit-handlers").string();
+    std::atexit(markExitHandler);
+    int shared[2], kept[2];
+    ASSERT_EQ(pipe2(shared, O_CLOEXEC | O_NONBLOCK), 0);
+    ASSERT_EQ(pipe2(kept, O_CLOEXEC | O_NONBLOCK), 0);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const kit::ChildResult result = kit::runBounded(
+        kit::kDecodeBounds,
+        [&] {
+            std::puts("from the child's stdout");
+            std::fputs("from the child's stderr\n", stderr);
+            std::fflush(nullptr);
+            const bool reached = write(shared[1], "x", 1) == 1;
+            const bool given = write(kept[1], "y", 1) == 1;
+            return (reached ? 1 : 0) + (given ? 0 : 2);
+        },
+        kept[1]);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result.end, ChildEnd::Exited);
+    EXPECT_EQ(result.code, 0) << "1: wrote to a descriptor it was not given; 2: could not write to the one it was";
+    char byte;
+    EXPECT_EQ(read(shared[0], &byte, 1), -1) << "nothing came through the parent's own pipe";
+    EXPECT_EQ(read(kept[0], &byte, 1), 1);
+    for (const int fd : {shared[0], shared[1], kept[0], kept[1]}) close(fd);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(fs::exists(exitHandlerMark)) << "the child ran the parent's exit handler";
+    exitHandlerMark.clear();
+}
+
+// Files that pass every check before decoding and each cost a trusting
+// reader seconds and up to gigabytes (measured with FreeImage alone: the
+// tile claim 33 s and 4 GiB, the thumbnail 5 s and 830 MiB, the text flood
+// 4 s, the scans 14 s, the zeros 13 s). Within the bound each ends within
+// its time; the picture is refused or, where it is itself sound, may load.
+// Either way the memory the decoder used is not this process's. The bounds
+// are tighter than the kit's, to keep the test short; the end-to-end test
+// runs the same files under the kit's own.
+TEST_F(ImageFiles, CostlyFilesEndWithinTheBoundAndLeaveNothingBehind) {
+    const kit::ChildBounds bounds{kit::kDecodeBounds.memoryBytes, std::chrono::milliseconds(2000),
+                                  std::chrono::milliseconds(30000)};
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool sound;  // the picture itself is good, so it may load
+        const char* guards;
+    } rows[] = {
+        {"tile.tif", testsupport::tiffClaimingTile(65520), false, "a TIFF tile claiming 65520 x 65520"},
+        {"thumbnail.jpg", testsupport::jpegClaimingThumbnail(12000), true,
+         "an Exif thumbnail claiming 12000 x 12000, read with the header"},
+        {"text.png", testsupport::pngWithTextFlood(100), true, "100 zTXt chunks of 8 MB each"},
+        {"scans.jpg", testsupport::jpegWithManyScans(4096, 10000), true, "a progressive JPEG of 10,000 scans"},
+        {"zeros.png", testsupport::pngWithTrailingZeros(4096, std::uint64_t{4} << 30), true,
+         "4 GiB of zeros after a PNG's image"},
+    };
+    const double bound = bounds.time.count() / 1000.0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + ": " + row.guards);
+        ASSERT_TRUE(writeWholeFile(data(row.name), row.bytes));
+        const testsupport::Watchdog watchdog(static_cast<unsigned>(bound) + 60);
+        const long peak = testsupport::peakResidentKiB();
+        const long resident = residentKiB();
+        const auto start = std::chrono::steady_clock::now();
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const kit::ImageFile file = kit::loadImageFile(data(row.name).string(), kit::ImageForm::Plain, bounds);
+        const double seconds = secondsSince(start);
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string out = testing::internal::GetCapturedStdout();
+        const bool loaded = !file.plain.bytes.empty();
+        EXPECT_TRUE(!loaded || row.sound) << "the picture is not sound, yet it loaded";
+        EXPECT_LT(seconds, bound + 30) << "the bound is " << bound << " s; the rest is a margin for a busy machine";
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(out, "");
+        const long pictureKiB = static_cast<long>(file.plain.bytes.size() / 1024);
+        EXPECT_LT(testsupport::peakResidentKiB() - peak, pictureKiB + 32 * 1024) << "KiB more at the peak";
+        EXPECT_LT(residentKiB() - resident, pictureKiB + 16 * 1024) << "KiB more resident after the load";
+    }
+}
+
+// Floating-point pictures are refused on their header: measured in the same
+// run, the refusal takes less than half of what decoding the pixels alone
+// takes here.
+TEST_F(ImageFiles, FloatPicturesAreRefusedBeforeTheirPixelsAreDecoded) {
+    convert("-size 4096x4096 gradient:red-blue HDR:" + data("big.hdr").string());
+    ASSERT_TRUE(testsupport::writeFloatExr(data("big.exr").c_str(), 2048, 2048));
+    for (const char* name : {"big.hdr", "big.exr"}) {
+        SCOPED_TRACE(name);
+        const testsupport::Watchdog watchdog(60);
+        auto start = std::chrono::steady_clock::now();
+        FIBITMAP* decoded = FreeImage_Load(FreeImage_GetFileType(data(name).c_str(), 0), data(name).c_str(), 0);
+        const double decoding = secondsSince(start);
+        ASSERT_NE(decoded, nullptr) << "FreeImage reads the file";
+        EXPECT_TRUE(FreeImage_GetImageType(decoded) == FIT_RGBF || FreeImage_GetImageType(decoded) == FIT_RGBAF);
+        FreeImage_Unload(decoded);
+
+        start = std::chrono::steady_clock::now();
+        const kit::ImageFile file = kit::loadImageFile(data(name).string());
+        const double refusing = secondsSince(start);
+        EXPECT_EQ(file.bitmap, nullptr);
+        EXPECT_LT(refusing, decoding / 2) << "refused in " << refusing << " s; decoding alone took " << decoding;
+        ofImage image;
+        EXPECT_FALSE(image.loadImage(name));
+    }
+}
+
+// Valid pictures at the pixel limit still load with every core busy: the
+// time bound is many times what they take.
+TEST_F(ImageFiles, LargeValidPicturesLoadWithEveryCoreBusy) {
+    const std::string colours = "gradient:'#ff4000-#2060ff'";
+    convert("-size 4096x4096 " + colours + " -alpha set -depth 16 -define png:bit-depth=16 PNG64:" +
+            data("rgba64.png").string());
+    convert("-size 4096x4096 " + colours + " -alpha set -interlace PNG PNG32:" + data("adam7.png").string());
+    convert("-size 4096x4096 " + colours + " -interlace JPEG -quality 92 JPEG:" + data("progressive.jpg").string());
+    std::vector<pid_t> spinners(std::thread::hardware_concurrency());
+    for (pid_t& spinner : spinners) {
+        spinner = fork();
+        if (spinner == 0) {
+            alarm(120);
+            for (volatile long i = 0;; i = i + 1) {
+            }
+        }
+    }
+    const struct {
+        const char* name;
+        int bpp;
+        const char* guards;
+    } rows[] = {
+        {"rgba64.png", 32, "16 bits a channel with alpha becomes RGBA"},
+        {"adam7.png", 32, "an interlaced PNG"},
+        {"progressive.jpg", 24, "a progressive JPEG"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + ": " + row.guards);
+        const testsupport::Watchdog watchdog(120);
+        ofImage image;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(image.loadImage(row.name));
+        std::printf("%s loaded in %.2f s with %zu cores spinning\n", row.name, secondsSince(start), spinners.size());
+        EXPECT_EQ(image.width, 4096);
+        EXPECT_EQ(image.height, 4096);
+        EXPECT_EQ(image.bpp, row.bpp);
+    }
+    for (const pid_t spinner : spinners) {
+        kill(spinner, SIGKILL);
+        waitpid(spinner, nullptr, 0);
+    }
 }
 
 }  // namespace

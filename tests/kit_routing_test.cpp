@@ -191,57 +191,45 @@ TEST(KitRouting, DragCarriesTheLastPressedButton) {
 }
 
 // freeglut's buttons 3 to 6 are the notches of a wheel (up, down, left,
-// right), each a press and a release; 7 and 8 are a mouse's side buttons.
-TEST(KitRouting, WheelNotchesAreNoPressesInOrOutOfADrag) {
+// right), each a press and a release; 7 and up are a mouse's side buttons
+// (X's 8 and up). None of them draws.
+TEST(KitRouting, WheelNotchesAndSideButtonsAreNoPressesInOrOutOfADrag) {
     const struct {
         int button;
-        bool wheel;
         const char* guards;
     } rows[] = {
-        {3, true, "wheel up"},
-        {4, true, "wheel down"},
-        {5, true, "wheel left"},
-        {6, true, "wheel right"},
-        {7, false, "a side button is pressed like any button"},
-        {8, false, "so is the other"},
+        {3, "wheel up"},
+        {4, "wheel down"},
+        {5, "wheel left"},
+        {6, "wheel right"},
+        {7, "a side button (X's 8, back): four clicks would push every stroke out"},
+        {8, "the other side button (X's 9, forward)"},
+        {9, "a mouse with more buttons still"},
     };
     RecordingApp& app = routedApp();
     for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.button) + ": " + row.guards);
-        const std::string n = std::to_string(row.button);
 
         kitPassiveMotion(1, 2);
         kitMouse(row.button, GLUT_DOWN, 3, 4);
         kitMouse(row.button, GLUT_UP, 3, 4);
-        if (row.wheel) {
-            EXPECT_THAT(app.take(), ElementsAre("mouseMoved(1, 2) at 1, 2")) << "nothing, not even the position";
-            EXPECT_EQ(app.mouseX, 1);
-            EXPECT_EQ(app.mouseY, 2);
-        } else {
-            EXPECT_THAT(app.take(), ElementsAre("mouseMoved(1, 2) at 1, 2", "mousePressed(3, 4, " + n + ") at 3, 4",
-                                                "mouseReleased(3, 4, " + n + ") at 3, 4", "mouseReleased() at 3, 4"));
-        }
+        EXPECT_THAT(app.take(), ElementsAre("mouseMoved(1, 2) at 1, 2")) << "nothing, not even the position";
+        EXPECT_EQ(app.mouseX, 1);
+        EXPECT_EQ(app.mouseY, 2);
 
-        // Turned while the left button drags: a wheel neither ends the drag
-        // nor takes it over.
+        // Pressed while the left button drags: it neither ends the drag nor
+        // takes it over, and the drag goes on with the left button.
         kitMouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 10, 10);
         kitMotion(11, 11);
         kitMouse(row.button, GLUT_DOWN, 11, 11);
-        kitMouse(row.button, GLUT_UP, 11, 11);
         kitMotion(12, 12);
-        kitMouse(GLUT_LEFT_BUTTON, GLUT_UP, 13, 13);
-        if (row.wheel) {
-            EXPECT_THAT(app.take(), ElementsAre("mousePressed(10, 10, 0) at 10, 10", "mouseDragged(11, 11, 0) at 11, 11",
-                                                "mouseDragged(12, 12, 0) at 12, 12", "mouseReleased(13, 13, 0) at 13, 13",
-                                                "mouseReleased() at 13, 13"));
-        } else {
-            EXPECT_THAT(app.take(),
-                        ElementsAre("mousePressed(10, 10, 0) at 10, 10", "mouseDragged(11, 11, 0) at 11, 11",
-                                    "mousePressed(11, 11, " + n + ") at 11, 11",
-                                    "mouseReleased(11, 11, " + n + ") at 11, 11", "mouseReleased() at 11, 11",
-                                    "mouseDragged(12, 12, " + n + ") at 12, 12", "mouseReleased(13, 13, 0) at 13, 13",
-                                    "mouseReleased() at 13, 13"));
-        }
+        kitMouse(row.button, GLUT_UP, 12, 12);
+        kitMotion(13, 13);
+        kitMouse(GLUT_LEFT_BUTTON, GLUT_UP, 14, 14);
+        EXPECT_THAT(app.take(),
+                    ElementsAre("mousePressed(10, 10, 0) at 10, 10", "mouseDragged(11, 11, 0) at 11, 11",
+                                "mouseDragged(12, 12, 0) at 12, 12", "mouseDragged(13, 13, 0) at 13, 13",
+                                "mouseReleased(14, 14, 0) at 14, 14", "mouseReleased() at 14, 14"));
     }
 }
 

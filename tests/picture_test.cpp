@@ -171,6 +171,59 @@ TEST_F(PictureFiles, UnconvertibleDepthClearsInsteadOfLooping) {
     EXPECT_TRUE(p.useTexture) << "cleared like any clear";
 }
 
+// Every format FreeImage reads loads through the kit's bounded reader: a GIF
+// (which has no header FreeImage reads alone) comes back from the decoding
+// process with its palette and transparency table, and the refresh makes
+// colour of it.
+TEST_F(PictureFiles, GifLoadsWithItsPaletteAndTransparency) {
+    const std::string command =
+        "convert -size 5x4 xc:'#c80000' -fill '#009600' -draw 'point 1,0' -fill none -draw 'color 4,3 point' "
+        "GIF:data/picture.gif 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    kit::ImageFile file = kit::loadImageFile("data/picture.gif");
+    ASSERT_NE(file.bitmap, nullptr);
+    EXPECT_EQ(file.format, FIF_GIF);
+    FIBITMAP* dib = file.bitmap.get();
+    EXPECT_LE(FreeImage_GetBPP(dib), 8u);
+    EXPECT_EQ(FreeImage_GetColorType(dib), FIC_PALETTE);
+    EXPECT_TRUE(FreeImage_IsTransparent(dib)) << "the transparency table came back with the pixels";
+    // Row 0 is the bottom one: the picture's top-left pixel is in row 3.
+    BYTE index = 0;
+    ASSERT_TRUE(FreeImage_GetPixelIndex(dib, 1, 3, &index));
+    const RGBQUAD green = FreeImage_GetPalette(dib)[index];
+    EXPECT_EQ(green.rgbRed, 0);
+    EXPECT_EQ(green.rgbGreen, 150);
+    EXPECT_EQ(green.rgbBlue, 0);
+    ASSERT_TRUE(FreeImage_GetPixelIndex(dib, 4, 0, &index));
+    EXPECT_EQ(FreeImage_GetTransparencyTable(dib)[index], 0) << "the bottom-right pixel is transparent";
+
+    Picture p;
+    offTexture(p);
+    p.loadImage("picture.gif");
+    EXPECT_EQ(p.type, 1);
+    EXPECT_EQ(p.bpp, 24);
+    EXPECT_EQ(p.width, 5);
+    EXPECT_EQ(p.height, 4);
+    // The pixel copy holds the bottom row first: the picture's top row, red
+    // then green, is its last.
+    const Bytes copy = pixelCopy(p);
+    ASSERT_EQ(copy.size(), 5u * 4 * 3);
+    EXPECT_EQ(Bytes(copy.begin() + 45, copy.begin() + 51), (Bytes{200, 0, 0, 0, 150, 0}));
+}
+
+// Floating-point pictures have no 8-bit form: refused, the bitmap unloaded.
+TEST_F(PictureFiles, FloatPicturesAreRefused) {
+    const std::string command = "convert -size 8x6 gradient:red-blue HDR:data/radiance.hdr 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Picture p;
+    offTexture(p);
+    p.loadImage("rgb.png");
+    p.loadImage("radiance.hdr");
+    EXPECT_EQ(p.bitmap, nullptr);
+    EXPECT_EQ(p.width, 0);
+    EXPECT_EQ(kit::loadImageFile("data/radiance.hdr").format, FIF_HDR) << "the format is still told";
+}
+
 TEST_F(PictureFiles, FailedLoads) {
     writeWholeFile("data/truncated.png", encodePng(kRgb).substr(0, 40));
     writeWholeFile("data/notes.png.txt", "not an image at all");

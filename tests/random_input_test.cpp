@@ -46,13 +46,13 @@ const KindRow kKinds[] = {
     {Draw, "draw", 40},
 };
 
-// GLUT's left, middle and right buttons, the four wheel directions and a side
-// button.
-const int kButtons[] = {GLUT_LEFT_BUTTON, GLUT_MIDDLE_BUTTON, GLUT_RIGHT_BUTTON, 3, 4, 5, 6, 7};
+// GLUT's left, middle and right buttons, the four wheel directions and the
+// two side buttons.
+const int kButtons[] = {GLUT_LEFT_BUTTON, GLUT_MIDDLE_BUTTON, GLUT_RIGHT_BUTTON, 3, 4, 5, 6, 7, 8};
 
-// A wheel notch comes as a press and a release of one of these; the kit drops
-// both, position and all.
-bool isWheel(int button) { return button >= 3 && button <= 6; }
+// A wheel notch or a side click comes as a press and a release of one of
+// these; the kit drops both, position and all.
+bool isWheel(int button) { return button >= 3; }
 const int kSpecialKeys[] = {GLUT_KEY_F1,   GLUT_KEY_F12,       GLUT_KEY_LEFT,     GLUT_KEY_UP,
                             GLUT_KEY_RIGHT, GLUT_KEY_DOWN,     GLUT_KEY_PAGE_UP,  GLUT_KEY_HOME,
                             GLUT_KEY_END,   GLUT_KEY_INSERT,   GLUT_KEY_SHIFT_L,  GLUT_KEY_CTRL_R};

@@ -1,12 +1,17 @@
 // Writes the crafted photos of the end-to-end tests into a folder: PNG
-// headers claiming 65535 x 65535 and 30000 x 30000 pixels, and a PNG with a
-// chunk whose length runs 2 GiB past the end of the file. Each is a few
-// dozen bytes.
+// headers claiming 65535 x 65535 and 30000 x 30000 pixels and a PNG with a
+// chunk whose length runs 2 GiB past the end of the file, each a few dozen
+// bytes; and files that pass those checks yet cost a decoder dearly: a TIFF
+// tile claim, a JPEG's Exif thumbnail claim, a PNG text-chunk flood, a
+// progressive JPEG of many scans and a PNG with zeros after its image; and an
+// OpenEXR picture of floats.
 //
 //   make_hostile_photos DIR
 #include <cstdio>
 #include <string>
 
+#include "tests/support/FloatExr.h"
+#include "tests/support/HostileImages.h"
 #include "tests/support/HostilePngs.h"
 #include "tests/support/WholeFile.h"
 
@@ -17,12 +22,29 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
         return 2;
     }
-    const std::string dir = argv[1];
-    const bool ok = writeWholeFile(dir + "/claim-65535.png", testsupport::pngClaiming(65535, 65535)) &&
-                    writeWholeFile(dir + "/claim-30000.png", testsupport::pngClaiming(30000, 30000)) &&
-                    writeWholeFile(dir + "/overrun.png", testsupport::pngWithOverrunningChunk());
-    if (!ok) {
-        std::fprintf(stderr, "%s: could not write into %s\n", argv[0], dir.c_str());
+    const std::string dir = argv[1] + std::string("/");
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {
+        {"claim-65535.png", testsupport::pngClaiming(65535, 65535)},
+        {"claim-30000.png", testsupport::pngClaiming(30000, 30000)},
+        {"overrun.png", testsupport::pngWithOverrunningChunk()},
+        {"tile-claim.tif", testsupport::tiffClaimingTile(65520)},
+        {"thumbnail-claim.jpg", testsupport::jpegClaimingThumbnail(12000)},
+        {"text-flood.png", testsupport::pngWithTextFlood(100)},
+        {"many-scans.jpg", testsupport::jpegWithManyScans(4096, 10000)},
+        {"trailing-zeros.png", testsupport::pngWithTrailingZeros(4096, std::uint64_t{4} << 30)},
+    };
+    for (const auto& file : files) {
+        if (!writeWholeFile(dir + file.name, file.bytes)) {
+            std::fprintf(stderr, "%s: could not write %s into %s\n", argv[0], file.name, dir.c_str());
+            return 1;
+        }
+    }
+    // And a floating-point picture, which no image class here can show.
+    if (!testsupport::writeFloatExr((dir + "float.exr").c_str(), 640, 400)) {
+        std::fprintf(stderr, "%s: could not write float.exr into %s\n", argv[0], dir.c_str());
         return 1;
     }
     return 0;
