@@ -27,10 +27,8 @@ using Clock = std::chrono::steady_clock;
 using Millis = std::chrono::duration<double, std::milli>;
 
 // The probe records the kit's own stamp of each update and draw, taken as its
-// wait ends, not a clock read of its own: the scheduler can delay a stamp of
-// the probe's, taken just after the kit's, on a busy machine, and two such
-// stamps then come closer than a period though the kit waited it out (a 1 ms
-// period showed 0.28 ms under make test).
+// wait ends: a stamp of its own, delayed by a busy scheduler, could make two
+// updates look closer than the period the kit waited out.
 class LoopProbe : public ofBaseApp {
 public:
     std::vector<Clock::time_point> updates;
