@@ -1,26 +1,32 @@
-# The two commands of the README: `make run` and `make test`. Both install
-# what is missing, configure and build first.
-# The sketch reads data/ from its working directory: the repository root.
+# The two commands of the README, `make run` and `make test`, and `make bench`.
+# Each installs the packages it needs that are missing, configures and builds
+# only what it uses. The sketch reads data/ from its working directory: the
+# repository root.
 ROOT := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 BENCH_DIR ?= build-bench
 JOBS ?= $(shell nproc)
-# Tests need an X server; start a private one when there is no display.
-# -noreset: by default Xvfb resets when its last client leaves, and a test
-# connecting during the reset fails to open the display.
-XRUN := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 
-.PHONY: all deps build build-asan run test bench clean
+# The tests and benchmarks open full-screen windows and move the pointer, so
+# they run on a private X server of their own; REAL_DISPLAY=1 runs them on
+# $DISPLAY instead. -noreset: by default Xvfb resets when its last client
+# leaves, and a test connecting during the reset fails to open the display.
+ifeq ($(REAL_DISPLAY),1)
+XRUN :=
+else
+XRUN := xvfb-run -a -s "-screen 0 1280x1024x24 -noreset"
+endif
+
+.PHONY: all build build-tests build-asan run test bench clean
 
 all: build
 
-deps:
-	@bash scripts/install-deps
-
-build: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+# The sketch alone: no tests, no benchmarks, none of their packages.
+build:
+	@bash scripts/install-deps run
+	cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=OFF -DRIBBONS_BENCH=OFF
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target ribbons
 
 run: build
 	@if [ -z "$$DISPLAY" ]; then \
@@ -29,36 +35,27 @@ run: build
 	fi
 	cd $(ROOT) && ./$(BUILD_DIR)/app/ribbons
 
-# The whole suite once more, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer (the benchmarks left out: they measure nothing
-# under a sanitizer). Any report fails the test that made it, and so does a
-# leak, except what the libraries under the program leave behind: those are
-# named in tests/sanitizer/lsan.supp. The table of suppressions that matched is
-# not printed at exit: the end-to-end tests hold the sketch's stderr to its
-# own log lines.
-# intercept_tls_get_addr=0: GCC 12's runtime guesses the extent of a dynamic
-# TLS block from a header that today's glibc no longer writes. When Mesa's
-# driver (loaded with dlopen) gets its block at 16 bytes into a page, which
-# happens in some runs and not others, the guess gives a range from 0x8cc
-# upwards and the leak check at exit dies reading it ("Tracer caught signal
-# 11"). With the interception off, dynamic TLS is not scanned for pointers;
-# none of our code keeps any there.
-SANITIZER_ENV := \
-  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0 \
-  LSAN_OPTIONS=suppressions=$(ROOT)/tests/sanitizer/lsan.supp:print_suppressions=0 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+build-tests:
+	@bash scripts/install-deps test
+	cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=ON -DRIBBONS_BENCH=OFF
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-build-asan: deps
-	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRIBBONS_SANITIZE=ON -DRIBBONS_BENCH=OFF
+# The whole suite once more, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; the sanitizers' options are set on the tests
+# themselves (tests/sanitizer/environment.cmake), so ctest alone runs it the same.
+build-asan:
+	@bash scripts/install-deps test
+	cmake -S . -B $(ASAN_DIR) -DRIBBONS_SANITIZE=ON -DBUILD_TESTING=ON -DRIBBONS_BENCH=OFF
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
-test: build build-asan
+test: build-tests build-asan
 	$(XRUN) ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
-	$(SANITIZER_ENV) $(XRUN) ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+	$(XRUN) ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
-# Optimised build, then every benchmark in one table (see README, Performance).
-bench: deps
-	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release
+# Optimised build, then every benchmark in one table (see bench/README.md).
+bench:
+	@bash scripts/install-deps bench
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DRIBBONS_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target ribbon_bench pacing_probe heavy_frame_probe
 	cd $(ROOT) && $(XRUN) ./$(BENCH_DIR)/bench/ribbon_bench
 

@@ -14,10 +14,8 @@ namespace {
 // The ribbon's lines reach OpenGL from client memory, one glDrawArrays of
 // GL_LINES per segment: the same vertices, colours and order as one
 // glBegin(GL_LINES) per stroke, so the same pixels, but Mesa's software
-// pipeline draws batches of about a segment's size fastest. On the heaviest
-// frame, a whole stroke (some 36,000 vertices) per draw took 1.7 times as
-// long, immediate mode 1.5 times, one glMultiDrawArrays of the segments 1.15
-// times; batches from half a segment to two were within a tenth of it.
+// pipeline draws batches of about a segment's size fastest (the figures are
+// in bench/README.md).
 //
 // Each stroke leaves the client arrays as it found them and the current
 // colour at its last vertex's, as glEnd would.

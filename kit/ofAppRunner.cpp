@@ -21,16 +21,11 @@ using kit::loop;
 
 namespace {
 
-// A heavy frame has the software OpenGL driver allocate and free some 40 MiB
-// of scratch memory (vertices, binned commands). By default glibc hands the
-// free top of the heap back to the kernel whenever more than 128 KiB is left
-// there, and the next frame faults every page of it in again: thousands of
-// faults a frame, which made the heaviest frame take twice as long or more.
-// Never trimming keeps the heap at its high-water mark instead. It also
-// fixes glibc's mmap threshold at its start value (or at what GLIBC_TUNABLES
-// sets), so that large blocks such as the frame buffers are still mapped and
-// unmapped as they come and go and do not fragment the heap. Under
-// AddressSanitizer mallopt does nothing: its allocator is its own.
+// The software OpenGL driver allocates and frees tens of MiB a heavy frame;
+// with glibc's trimming every frame faulted them in again (bench/README.md).
+// Never trimming keeps the heap at its high-water mark; it also fixes the
+// mmap threshold, so large blocks are still mapped and unmapped as they come
+// and go. Under AddressSanitizer mallopt does nothing: its allocator is its own.
 void keepDriverMemory() {
 #ifdef M_TRIM_THRESHOLD
     mallopt(M_TRIM_THRESHOLD, -1);

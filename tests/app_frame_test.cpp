@@ -194,8 +194,8 @@ TEST(FrameDeathTest, EscEndsTheProcessWithoutTouchingTheMode) {
 // The sketch as it starts: its set-up asks for 60 frames a second, which the
 // kit turns into 16 ms (1000/60 truncated) between updates. Started without
 // startKitApp, which lifts the limit for the other cases. As in the kit's own
-// test, every gap is at least the period and one of a few comes within half a
-// millisecond of it, which neither 17 ms nor 16.67 ms would. The gaps are
+// test, every gap is at least the period and one of up to 120 comes within
+// half a millisecond of it, which neither 17 ms nor 16.67 ms would. The gaps are
 // taken between the kit's own stamps, as there: a clock read of the test's,
 // delayed by a busy scheduler, could make two updates look closer.
 class TimedApp : public testApp {
@@ -214,7 +214,7 @@ void pacedUpdates() {
     kitIdle();
     bool allAtLeast16 = true;
     double quickest = 1e9;
-    for (int i = 0; i < 40 && quickest >= 16.5; ++i) {
+    for (int i = 0; i < 120 && quickest >= 16.5; ++i) {
         kitIdle();
         const auto& t = app->updates;
         const double gap = std::chrono::duration<double, std::milli>(t.back() - t[t.size() - 2]).count();

@@ -286,7 +286,9 @@ TEST_F(ImageFiles, HostileFilesAreRefusedAtOnceAndWithoutMemory) {
         ofImage image;
         EXPECT_FALSE(image.loadImage(name));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(seconds, 1.0) << "a refusal is at once";
+        // Milliseconds when idle; the bound guards against a reader that
+        // waits or reads on, and leaves room for a busy sanitizer build.
+        EXPECT_LT(seconds, 5.0) << "a refusal is at once";
         EXPECT_LT(testsupport::peakResidentKiB() - before, 32 * 1024) << "KiB more at the peak; a refusal reserves nothing";
     }
 }

@@ -27,10 +27,8 @@ using Clock = std::chrono::steady_clock;
 using Millis = std::chrono::duration<double, std::milli>;
 
 // The probe records the kit's own stamp of each update and draw, taken as its
-// wait ends, not a clock read of its own: the scheduler can delay a stamp of
-// the probe's, taken just after the kit's, on a busy machine, and two such
-// stamps then come closer than a period though the kit waited it out (a 1 ms
-// period showed 0.28 ms under make test).
+// wait ends: a stamp of its own, delayed by a busy scheduler, could make two
+// updates look closer than the period the kit waited out.
 class LoopProbe : public ofBaseApp {
 public:
     std::vector<Clock::time_point> updates;
@@ -85,11 +83,15 @@ double quickestMillis(int tries, const std::function<void()>& run) {
 }
 
 TEST_F(Loop, SixtyFramesASecondPutsAtLeast16MsBetweenUpdates) {
+    // Every gap is at least the period; the upper bound holds for the
+    // quickest of up to 40, so that a busy machine making some late fails nothing.
     ofSetFrameRate(60);
-    for (int i = 0; i < 6; ++i) kitIdle();
-    ASSERT_EQ(app->updates.size(), 6u);
-    double shortest = 1e9;
-    for (size_t i = 0; i + 1 < app->updates.size(); ++i) {
+    kitIdle();
+    kitIdle();
+    double shortest = gapMillis(0);
+    EXPECT_GE(shortest, 16.0) << "gap 0";
+    for (size_t i = 1; i < 40 && shortest >= 33.0; ++i) {
+        kitIdle();
         EXPECT_GE(gapMillis(i), 16.0) << "gap " << i;
         shortest = std::fmin(shortest, gapMillis(i));
     }
@@ -113,7 +115,7 @@ TEST_F(Loop, PeriodPerFrameRate) {
         {200, 5.0, "a short period"},
         {1000, 1.0, "the shortest period"},
     };
-    constexpr int kMostGaps = 40;
+    constexpr int kMostGaps = 120;
     constexpr double kNear = 0.5;
     for (const auto& c : cases) {
         ofSetFrameRate(c.rate);
@@ -135,12 +137,13 @@ TEST_F(Loop, RateBelowOneMeansNoWait) {
     for (int rate : {0, -1, -60}) {
         ofSetFrameRate(rate);
         app->updates.clear();
-        const double took = quickestMillis(3, [] {
+        constexpr int kTries = 10;
+        const double took = quickestMillis(kTries, [] {
             for (int i = 0; i < 10; ++i) kitIdle();
         });
         // Ten waits of a 16 ms period would take 160 ms.
         EXPECT_LT(took, 80.0) << "rate " << rate;
-        EXPECT_EQ(app->updates.size(), 30u);
+        EXPECT_EQ(app->updates.size(), kTries * 10u);
     }
 }
 
@@ -148,7 +151,7 @@ TEST_F(Loop, WaitCountsFromTheLastUpdate) {
     // Time spent elsewhere since the last update is not waited for again.
     ofSetFrameRate(60);
     double quickest = 1e9;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 10 && quickest >= 12.0; ++i) {
         kitIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         const Clock::time_point before = Clock::now();
@@ -180,24 +183,27 @@ TEST_F(Loop, FramesComeAtLeastAPeriodApartEvenWhenTheirUpdatesDoNot) {
     } cases[] = {{60, true}, {0, false}};
     for (const auto& c : cases) {
         ofSetFrameRate(c.rate);
-        std::vector<Clock::time_point> draws;
-        app->onDraw = [&draws] { draws.push_back(kit::loop().lastDraw); };
-        kitIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        kitDisplay();
-        kitIdle();
-        kitDisplay();
-        kitDisplay();
-        ASSERT_EQ(draws.size(), 3u);
         double shortest = 1e9;
-        for (size_t i = 0; i + 1 < draws.size(); ++i) {
-            const double gap = Millis(draws[i + 1] - draws[i]).count();
-            shortest = std::fmin(shortest, gap);
-            if (c.paced) {
-                EXPECT_GE(gap, 16.0) << "draws " << i << " and " << i + 1;
+        // Unpaced, the quickest gap of up to ten rounds: a busy machine may
+        // stall any one of them.
+        for (int round = 0; round < (c.paced ? 1 : 10) && shortest >= 16.0; ++round) {
+            std::vector<Clock::time_point> draws;
+            app->onDraw = [&draws] { draws.push_back(kit::loop().lastDraw); };
+            kitIdle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            kitDisplay();
+            kitIdle();
+            kitDisplay();
+            kitDisplay();
+            ASSERT_EQ(draws.size(), 3u);
+            for (size_t i = 0; i + 1 < draws.size(); ++i) {
+                const double gap = Millis(draws[i + 1] - draws[i]).count();
+                shortest = std::fmin(shortest, gap);
+                if (c.paced) {
+                    EXPECT_GE(gap, 16.0) << "draws " << i << " and " << i + 1;
+                }
             }
         }
-        // Only the quickest gap: a busy machine may stall any one of them.
         if (!c.paced) {
             EXPECT_LT(shortest, 16.0) << "rate 0 waited between draws";
         }

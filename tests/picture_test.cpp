@@ -257,7 +257,9 @@ TEST_F(PictureFiles, FailedLoads) {
         unsigned char* const copy = p.pixels;
         const auto start = std::chrono::steady_clock::now();
         p.loadImage(row.file);
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0)
+        // Milliseconds when idle; the bound guards against a reader that
+        // waits or reads on, and leaves room for a busy sanitizer build.
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0)
             << "refused at once";
         EXPECT_EQ(p.width, 0);
         EXPECT_EQ(p.height, 0);

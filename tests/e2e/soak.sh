@@ -3,19 +3,14 @@
 # releases, clicks, clears (space) and full-screen toggles ("f") by xdotool,
 # and the process's resident memory must not grow. The sketch has no frame
 # counter, so frames are counted by wall time at its 60 frames per second from
-# the first frame on: 3,000 frames are 50 s. (llvmpipe draws far fewer than
-# 60 a second while four ribbons are on the screen, so the sketch draws fewer
-# frames than that here; the soak lasts the time 3,000 frames take.) Memory
+# the first frame on: the soak lasts the 50 s that 3,000 frames take. Memory
 # is read once after a warm-up of at least 300 frames that has taken every
 # path, and once after the run, both times in the same state (full screen, no
 # strokes, pointer at rest); the two must be within 2 MiB. The figure judged
 # is the process's own resident memory (RssAnon: heap, stacks, what a leak
-# grows). VmRSS, printed beside it, also counts pages of shared libraries and
-# segments shared with the X server; in one run of many it stepped by 7 MiB
-# at a moment no input repeats and stayed there (llvmpipe paging in more of
-# its code, or a second image segment: a step, not a growth). Then Esc, and
-# the exit status must be 0, which in the sanitizer build also means no
-# report and no leak at exit.
+# grows); VmRSS, printed beside it, also counts shared pages, which may step
+# without a leak. Then Esc, and the exit status must be 0, which in the
+# sanitizer build also means no report and no leak at exit.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 FPS=60
@@ -26,41 +21,24 @@ RSS_SLACK_KB=2048
 # The environment of this run, each for a memory figure that moves without a
 # leak; options already in the environment come first and stay in force.
 #
-# llvmpipe rasterizing on its pool of threads now and then keeps the previous
-# full-screen frame buffers (colour and depth, 5 MiB each) alive after a
-# switch of the screen mode, seemingly those of a frame still in flight at
-# the switch, for as long as the run lasts: a step of 10 MiB at a random
-# moment. Rasterizing on the calling thread, it never does.
+# llvmpipe's rasterizing threads may keep the frame buffers of a frame in
+# flight at a switch of the screen mode alive for the rest of the run.
 export LP_NUM_THREADS=0
-# glibc raises its mmap threshold to the size of the largest mmapped block it
-# has freed, so after the first switch of the screen mode the frame buffers
-# and the rasterizer's scratch blocks come from the heap, which then grows by
-# fragmentation for a minute or more. A fixed threshold keeps large blocks
-# mapped and unmapped as they come and go. (The kit's start-up fixes it as a
-# side effect of keeping the heap untrimmed; this holds whatever it does.)
+# A fixed mmap threshold keeps large blocks mapped and unmapped as they come
+# and go instead of fragmenting the heap, whatever the kit's start-up does.
 export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.mmap_threshold=131072"
-# AddressSanitizer keeps freed blocks in a quarantine (256 MiB by default)
-# before reusing them, and every frame frees the smoothed copies of the
-# strokes and the rasterizer's scratch blocks: the quarantine alone would keep
-# the RSS growing for minutes, and the frame buffers it holds at the moment of
-# a reading would move it by 5 MiB each. A quarantine of 1 MiB fills in the
-# first frames and still catches a use after free of the latest blocks. Its
-# allocator keeps freed pages until told otherwise, so that the RSS would be
-# the most the frames ever needed at once, which creeps up as rare peaks
-# come; handing them back at once makes a reading show what is in use.
+# AddressSanitizer's quarantine (256 MiB by default) and its kept free pages
+# would make the RSS creep for minutes; a small quarantine still catches a use
+# after free of the latest blocks.
 if e2e_sanitized; then
     SANITIZED=yes
-    # Its allocator still takes a megabyte or two for itself in the second
-    # cycle of input (below), and far less after that.
+    # Its allocator takes a megabyte or two for itself in the second cycle.
     WARMUP_CYCLES=2
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=1:thread_local_quarantine_size_kb=64:allocator_release_to_os_interval_ms=0"
 else
     SANITIZED=no
-    # The kit never trims the heap (the driver's per-frame memory would be
-    # faulted in again every frame), so a reading at rest shows the most the
-    # frames have needed. The strokes of the second cycle, the first drawn in
-    # full screen after a return from the window, raise that once by about a
-    # frame buffer (5 MiB); over 11 cycles after that it did not move.
+    # The kit never trims the heap, so a reading shows the most the frames
+    # have needed; the second cycle's full-screen strokes raise that once.
     WARMUP_CYCLES=2
 fi
 
