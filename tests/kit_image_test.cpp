@@ -387,12 +387,14 @@ int takeTwoGiB() {
 TEST(DecodeBound, EachWayAChildEndsIsToldAndTheChildIsReaped) {
     std::mutex held;
     std::atomic<bool> locked{false};
+    std::atomic<bool> release{false};
     // A thread that holds a lock at the fork, as a driver's thread may: in
-    // the child the lock stays held with nobody left to release it.
+    // the child the lock stays held with nobody left to release it. It holds
+    // it until every row has run, however slowly a busy machine runs them.
     std::thread holder([&] {
         const std::lock_guard<std::mutex> lock(held);
         locked = true;
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     });
     while (!locked) std::this_thread::yield();
 
@@ -450,6 +452,7 @@ TEST(DecodeBound, EachWayAChildEndsIsToldAndTheChildIsReaped) {
         EXPECT_EQ(errno, ECHILD);
         EXPECT_EQ(openDescriptors(), descriptors) << "no descriptor left open";
     }
+    release = true;
     holder.join();
 }
 
