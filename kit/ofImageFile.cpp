@@ -62,7 +62,7 @@ bool writeAll(int fd, const Bytes& bytes) {
 // Through the decoder process when there is one: the bytes already read and
 // checked go to it in a memory file of their own.
 bool decodeThroughZygote(const Bytes& bytes, int decoded, FREE_IMAGE_FORMAT nameFormat, kit::ImageForm form,
-                    const kit::ChildBounds& bounds, kit::ChildResult& child) {
+                         const kit::ChildBounds& bounds, kit::ChildResult& child) {
     if (kit::decodeZygotePid() == 0) return false;
     const int held = memfd_create("kit-image-file", MFD_CLOEXEC);
     if (held < 0) return false;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,8 +58,15 @@ std::vector<pid_t> childrenOf(pid_t pid) {
     while (const dirent* entry = readdir(dir)) {
         const pid_t candidate = static_cast<pid_t>(std::atoi(entry->d_name));
         if (candidate <= 0) continue;
-        std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        // Read with read(): a process that ends meanwhile fails the read,
+        // which a stream would throw for.
+        const int fd = open(("/proc/" + std::string(entry->d_name) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        char buffer[512];
+        const ssize_t n = read(fd, buffer, sizeof buffer - 1);
+        close(fd);
+        if (n <= 0) continue;
+        const std::string text(buffer, static_cast<std::size_t>(n));
         const std::size_t name = text.rfind(')');
         if (name == std::string::npos) continue;
         char state = 0;
@@ -75,8 +82,8 @@ bool alive(pid_t pid) { return kill(pid, 0) == 0; }
 
 // A 3 x 2 RGB picture, top row first, and the plain pixels it must give,
 // bottom row first.
-const testsupport::PngImage kPicture{3, 2, 8, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30, 40, 50, 60, 70, 80, 90},
-                                     {}};
+const testsupport::PngImage kPicture{
+    3, 2, 8, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30, 40, 50, 60, 70, 80, 90}, {}};
 const Bytes kPlainPixels = {10, 20, 30, 40, 50, 60, 70, 80, 90, 255, 0, 0, 0, 255, 0, 0, 0, 255};
 
 class DecodeZygote : public testing::Test {
@@ -110,10 +117,12 @@ TEST_F(DecodeZygote, LoadsThroughItAreBoundedAndItServesOn) {
         kit::ChildBounds bounds;
         const char* guards;
     } costly[] = {
-        {"scans.jpg", testsupport::jpegWithManyScans(4096, 10000),
+        {"scans.jpg",
+         testsupport::jpegWithManyScans(4096, 10000),
          {kit::kDecodeBounds.memoryBytes, std::chrono::milliseconds(300), std::chrono::milliseconds(20000)},
          "a decoder spinning over 10,000 scans stops at its processor time"},
-        {"tile.tif", testsupport::tiffClaimingTile(65520),
+        {"tile.tif",
+         testsupport::tiffClaimingTile(65520),
          {std::size_t{64} << 20, std::chrono::milliseconds(20000), std::chrono::milliseconds(20000)},
          "a decoder taking gigabytes for a tile stops at its memory"},
     };
@@ -122,9 +131,11 @@ TEST_F(DecodeZygote, LoadsThroughItAreBoundedAndItServesOn) {
         ASSERT_TRUE(testsupport::writeWholeFile("data/" + std::string(row.name), row.bytes));
         const testsupport::Watchdog watchdog(90);
         const auto start = Clock::now();
-        const kit::ImageFile file = kit::loadImageFile("data/" + std::string(row.name), kit::ImageForm::Plain, row.bounds);
+        const kit::ImageFile file =
+            kit::loadImageFile("data/" + std::string(row.name), kit::ImageForm::Plain, row.bounds);
         EXPECT_TRUE(file.plain.bytes.empty()) << "refused";
-        EXPECT_LT(secondsSince(start), 15.0) << "the bound is far shorter; the rest is a margin for a busy machine";
+        EXPECT_LT(secondsSince(start), 15.0)
+            << "the bound is far shorter; the rest is a margin for a busy machine";
         EXPECT_EQ(kit::decodeZygotePid(), zygote_) << "the same decoder process, still serving";
         EXPECT_TRUE(alive(zygote_));
         EXPECT_TRUE(childrenOf(zygote_).empty()) << "the killed decoder is reaped";

@@ -80,7 +80,8 @@ bool receive(int socket, Request& request, int fds[2], int& received) {
             }
         }
     }
-    if (static_cast<std::size_t>(n) != sizeof request || (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) != 0) {
+    if (static_cast<std::size_t>(n) != sizeof request ||
+        (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) != 0) {
         for (int i = 0; i < received; ++i) close(fds[i]);
         received = 0;
     }
@@ -246,14 +247,14 @@ pid_t kit::decodeZygotePid() {
     return z.pid;
 }
 
-bool kit::decodeInZygote(int bytesFd, std::size_t size, int resultFd, FREE_IMAGE_FORMAT nameFormat, ImageForm form,
-                         const ChildBounds& bounds, ChildResult& result) {
+bool kit::decodeInZygote(int bytesFd, std::size_t size, int resultFd, FREE_IMAGE_FORMAT nameFormat,
+                         ImageForm form, const ChildBounds& bounds, ChildResult& result) {
     Zygote& z = zygote();
     std::lock_guard<std::mutex> lock(z.mutex);
     if (z.socket < 0) return false;
-    const Request request{static_cast<std::int32_t>(form), static_cast<std::int32_t>(nameFormat),
-                          static_cast<std::uint64_t>(size),  static_cast<std::uint64_t>(bounds.memoryBytes),
-                          bounds.processorTime.count(),       bounds.time.count()};
+    const Request request{static_cast<std::int32_t>(form),  static_cast<std::int32_t>(nameFormat),
+                          static_cast<std::uint64_t>(size), static_cast<std::uint64_t>(bounds.memoryBytes),
+                          bounds.processorTime.count(),     bounds.time.count()};
     const Clock::time_point deadline = Clock::now() + bounds.time + kAnswerMargin;
     Answer answer{};
     if (!sendRequest(z.socket, request, bytesFd, resultFd) || !receiveAnswer(z.socket, deadline, answer) ||
