@@ -1,8 +1,10 @@
 // What the decode's bound costs: the shipped photo and a 4096 x 4096 one
-// loaded as ofImage loads them, through the bounded child process, and
-// decoded the same way in this process, the two alternated in one run so
-// that a busy machine slows both alike; beside them a child that does
-// nothing, the part of the bound that does not depend on the photo.
+// loaded as ofImage loads them, and decoded the same way in this process, the
+// two alternated in one run so that a busy machine slows both alike. The
+// table's window is opened before any benchmark runs, as the sketch opens its
+// own before it loads the photo, so the loads go through the decoder process
+// ofSetupOpenGL forked. Beside them a child that does nothing forked from
+// this process, window and all: what each load would pay without it.
 #include <FreeImage.h>
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/detail/ofDecodeZygote.h"
 #include "kit/detail/ofPlainPixels.h"
 #include "kit/ofFreeImage.h"
 #include "kit/ofImageFile.h"
@@ -44,7 +47,7 @@ std::size_t decodeBounded(const std::string& path) {
     return kit::loadImageFile(path, kit::ImageForm::Plain).plain.bytes.size();
 }
 
-// The bound's fixed part: a child that does nothing, started and reaped.
+// A child that does nothing, forked from this process, started and reaped.
 std::size_t emptyChild(const std::string&) {
     return kit::runBounded(kit::kDecodeBounds, [] { return 0; }).end == kit::ChildEnd::Exited;
 }
@@ -89,6 +92,7 @@ void BM_PhotoLoadBound(benchmark::State& state) {
         empty += millisecondsOf(emptyChild, path, exited);
     }
     if (boundedBytes == 0 || boundedBytes != hereBytes || exited != 1) state.SkipWithError("the loads disagree");
+    if (kit::decodeZygotePid() == 0) state.SkipWithError("no decoder process: the loads forked from here");
     const double n = static_cast<double>(state.iterations());
     state.counters["bounded_ms"] = bounded / n;
     state.counters["in_process_ms"] = here / n;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "kit/detail/ofDecodeZygote.h"
 #include "kit/detail/ofGlDriver.h"
 #include "kit/detail/ofLoopState.h"
 #include "kit/detail/ofLoopSteps.h"
@@ -40,6 +41,9 @@ void ofSetupOpenGL(int w, int h, int screenMode) {
         return;
     }
     keepDriverMemory();
+    // While the process is still small and has one thread: the window
+    // system and the driver bring in threads and hundreds of MiB of mappings.
+    kit::startDecodeZygote();
     int argc = 1;
     char name[] = "ribbons";
     char* argv[] = {name, nullptr};

@@ -10,6 +10,7 @@
 
 #include "kit/detail/ofBoundedChild.h"
 #include "kit/detail/ofChildDecode.h"
+#include "kit/detail/ofDecodeZygote.h"
 #include "kit/detail/ofPngChunks.h"
 
 namespace {
@@ -47,6 +48,30 @@ bool readRegularFile(const std::string& path, std::size_t maxBytes, Bytes& out) 
     return true;
 }
 
+bool writeAll(int fd, const Bytes& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Through the decoder process when there is one: the bytes already read and
+// checked go to it in a memory file of their own.
+bool decodeThroughZygote(const Bytes& bytes, int decoded, FREE_IMAGE_FORMAT nameFormat, kit::ImageForm form,
+                         const kit::ChildBounds& bounds, kit::ChildResult& child) {
+    if (kit::decodeZygotePid() == 0) return false;
+    const int held = memfd_create("kit-image-file", MFD_CLOEXEC);
+    if (held < 0) return false;
+    const bool answered = writeAll(held, bytes) &&
+                          kit::decodeInZygote(held, bytes.size(), decoded, nameFormat, form, bounds, child);
+    close(held);
+    return answered;
+}
+
 }  // namespace
 
 kit::ImageFile kit::loadImageFile(const std::string& path, ImageForm form, const ChildBounds& bounds) {
@@ -60,11 +85,19 @@ kit::ImageFile kit::loadImageFile(const std::string& path, ImageForm form, const
 
     // The child's picture comes back through a file in memory, read with
     // pread: its pages are never mapped here, and go when it is closed.
-    const int decoded = memfd_create("kit-decoded-image", MFD_CLOEXEC);
+    int decoded = memfd_create("kit-decoded-image", MFD_CLOEXEC);
     if (decoded < 0) return file;
     const FREE_IMAGE_FORMAT nameFormat = file.format;
-    const ChildResult child = runBounded(
-        bounds, [&] { return decodeInto(decoded, bytes.data(), bytes.size(), nameFormat, form); }, decoded);
+    ChildResult child{ChildEnd::NotStarted, 0};
+    if (!decodeThroughZygote(bytes, decoded, nameFormat, form, bounds, child)) {
+        // No decoder process, or one lost: a decoder it forked may still
+        // write to the first memory file until it is killed, so a fresh one.
+        close(decoded);
+        decoded = memfd_create("kit-decoded-image", MFD_CLOEXEC);
+        if (decoded < 0) return file;
+        child = runBounded(
+            bounds, [&] { return decodeInto(decoded, bytes.data(), bytes.size(), nameFormat, form); }, decoded);
+    }
     const FREE_IMAGE_FORMAT told = decodedFormat(decoded);
     if (told != FIF_UNKNOWN) file.format = told;
     if (child.end == ChildEnd::Exited && child.code == 0) readDecoded(decoded, form, file);

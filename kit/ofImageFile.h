@@ -77,8 +77,10 @@ struct ImageFile {
 // - the decoder fails, or goes over bounds' memory or time.
 // The checks of the file itself are made here; every FreeImage call on the
 // file's bytes runs in a child process under bounds, killed when over them,
-// so that what a decoder spends is given back when the child ends. The file
-// is read once, so the file checked is the file decoded. Nothing is printed.
+// so that what a decoder spends is given back when the child ends; the child
+// is forked by the decoder process when ofSetupOpenGL started one, else by
+// this process. The file is read once, so the file checked is the file
+// decoded. Nothing is printed.
 ImageFile loadImageFile(const std::string& path, ImageForm form = ImageForm::Bitmap,
                         const ChildBounds& bounds = kDecodeBounds);
 

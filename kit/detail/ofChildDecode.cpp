@@ -154,8 +154,9 @@ bool consistent(int in, const Report& report) {
            report.paletteEntries <= kMaxPaletteEntries && report.transparencyEntries <= kMaxPaletteEntries;
 }
 
-// Room for size bytes, in huge pages where the kernel has them: faulting in
-// a picture's worth of 4 KiB pages can cost more than copying it.
+// Room for size bytes, in huge pages where the kernel has them, and the
+// small pages populated in one call: faulting in a picture's worth of 4 KiB
+// pages one by one can cost more than copying it.
 std::vector<unsigned char> pictureStorage(std::size_t size) {
     std::vector<unsigned char> bytes;
     bytes.reserve(size);
@@ -164,6 +165,13 @@ std::vector<unsigned char> pictureStorage(std::size_t size) {
     const std::uintptr_t from = (at + kHuge - 1) & ~(kHuge - 1);
     const std::uintptr_t to = (at + size) & ~(kHuge - 1);
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    // Kernels before 5.14 refuse it; the pages then fault in as they are written.
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (at + page - 1) & ~(page - 1);
+    const std::uintptr_t last = (at + size) & ~(page - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#endif
     bytes.resize(size);
     return bytes;
 }
