@@ -33,7 +33,7 @@
 #include "tests/support/FloatExr.h"
 #include "tests/support/HostileImages.h"
 #include "tests/support/HostilePngs.h"
-#include "tests/support/ProcessUsage.h"
+#include "workload/ProcessUsage.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TempWorkDir.h"
 #include "tests/support/Watchdog.h"
@@ -281,7 +281,7 @@ TEST_F(ImageFiles, HostileFilesAreRefusedAtOnceAndWithoutMemory) {
     for (const char* name : hostile) {
         SCOPED_TRACE(name);
         const testsupport::Watchdog watchdog(20);
-        const long before = testsupport::peakResidentKiB();
+        const long before = workload::peakResidentKiB();
         const auto start = std::chrono::steady_clock::now();
         ofImage image;
         EXPECT_FALSE(image.loadImage(name));
@@ -289,7 +289,7 @@ TEST_F(ImageFiles, HostileFilesAreRefusedAtOnceAndWithoutMemory) {
         // Milliseconds when idle; the bound guards against a reader that
         // waits or reads on, and leaves room for a busy sanitizer build.
         EXPECT_LT(seconds, 5.0) << "a refusal is at once";
-        EXPECT_LT(testsupport::peakResidentKiB() - before, 32 * 1024) << "KiB more at the peak; a refusal reserves nothing";
+        EXPECT_LT(workload::peakResidentKiB() - before, 32 * 1024) << "KiB more at the peak; a refusal reserves nothing";
     }
 }
 
@@ -532,7 +532,7 @@ TEST_F(ImageFiles, CostlyFilesEndWithinTheBoundAndLeaveNothingBehind) {
         SCOPED_TRACE(std::string(row.name) + ": " + row.guards);
         ASSERT_TRUE(writeWholeFile(data(row.name), row.bytes));
         const testsupport::Watchdog watchdog(static_cast<unsigned>(bound) + 60);
-        const long peak = testsupport::peakResidentKiB();
+        const long peak = workload::peakResidentKiB();
         const long resident = residentKiB();
         const auto start = std::chrono::steady_clock::now();
         testing::internal::CaptureStdout();
@@ -547,7 +547,7 @@ TEST_F(ImageFiles, CostlyFilesEndWithinTheBoundAndLeaveNothingBehind) {
         EXPECT_EQ(err, "");
         EXPECT_EQ(out, "");
         const long pictureKiB = static_cast<long>(file.plain.bytes.size() / 1024);
-        EXPECT_LT(testsupport::peakResidentKiB() - peak, pictureKiB + 32 * 1024) << "KiB more at the peak";
+        EXPECT_LT(workload::peakResidentKiB() - peak, pictureKiB + 32 * 1024) << "KiB more at the peak";
         EXPECT_LT(residentKiB() - resident, pictureKiB + 16 * 1024) << "KiB more resident after the load";
     }
 }

@@ -17,7 +17,7 @@
 #include "kit/ofBaseApp.h"
 #include "kit/ofGraphics.h"
 #include "kit/detail/ofLoopSteps.h"
-#include "tests/support/ProcessUsage.h"
+#include "workload/ProcessUsage.h"
 #include "tests/support/Feedback.h"
 #include "tests/support/GlWindow.h"
 
@@ -68,7 +68,7 @@ protected:
     LoopProbe* app = nullptr;
 };
 
-using testsupport::cpuSeconds;
+using workload::cpuSeconds;
 
 // Upper bounds on time hold for the quickest of a few tries, so that a busy
 // machine stalling one of them fails nothing.

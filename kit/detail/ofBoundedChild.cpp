@@ -23,19 +23,26 @@ using Clock = std::chrono::steady_clock;
 // How often the parent looks at the child's resident memory.
 constexpr std::chrono::milliseconds kWatchPeriod{5};
 
-// Sizes in pages from a /proc/<pid>/statm file: the whole address space and
-// what is resident. Only open, read and close, so that the child may call it.
-bool readStatm(const char* path, std::uint64_t& sizePages, std::uint64_t& residentPages) {
+// A /proc file's text, cut to fit size - 1 bytes and ended by a NUL. Only
+// open, read and close, so that the child may call it.
+bool readProcText(const char* path, char* text, std::size_t size) {
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    char text[128];
     ssize_t n;
     do {
-        n = read(fd, text, sizeof text - 1);
+        n = read(fd, text, size - 1);
     } while (n < 0 && errno == EINTR);
     close(fd);
     if (n <= 0) return false;
     text[n] = '\0';
+    return true;
+}
+
+// Sizes in pages from a /proc/<pid>/statm file: the whole address space and
+// what is resident.
+bool readStatm(const char* path, std::uint64_t& sizePages, std::uint64_t& residentPages) {
+    char text[128];
+    if (!readProcText(path, text, sizeof text)) return false;
     std::uint64_t fields[2] = {0, 0};
     const char* p = text;
     for (std::uint64_t& field : fields) {
@@ -51,16 +58,8 @@ bool readStatm(const char* path, std::uint64_t& sizePages, std::uint64_t& reside
 // Processor time, user and system, that the process at statPath (a
 // /proc/<pid>/stat file) has used so far.
 bool readProcessorTime(const char* statPath, std::chrono::milliseconds& used) {
-    const int fd = open(statPath, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
     char text[1024];
-    ssize_t n;
-    do {
-        n = read(fd, text, sizeof text - 1);
-    } while (n < 0 && errno == EINTR);
-    close(fd);
-    if (n <= 0) return false;
-    text[n] = '\0';
+    if (!readProcText(statPath, text, sizeof text)) return false;
     // The name, in parentheses, may hold spaces; the fields after it do not.
     const char* p = std::strrchr(text, ')');
     if (p == nullptr) return false;

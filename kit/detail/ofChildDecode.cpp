@@ -31,10 +31,12 @@ constexpr off_t kTransparencyAt = kPaletteAt + kMaxPaletteEntries * sizeof(RGBQU
 constexpr off_t kPixelsAt = 4096;
 static_assert(sizeof(Report) <= kPaletteAt, "the report fits before the palette");
 
-bool writeAll(int fd, const void* data, std::size_t size, off_t at) {
-    const char* p = static_cast<const char*>(data);
+// All of size bytes at offset at, through pread or pwrite, however many calls
+// that takes.
+template <typename Byte, typename Transfer>
+bool transferAll(Transfer transfer, int fd, Byte* p, std::size_t size, off_t at) {
     while (size > 0) {
-        const ssize_t n = pwrite(fd, p, size, at);
+        const ssize_t n = transfer(fd, p, size, at);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         p += n;
@@ -44,17 +46,12 @@ bool writeAll(int fd, const void* data, std::size_t size, off_t at) {
     return true;
 }
 
+bool writeAll(int fd, const void* data, std::size_t size, off_t at) {
+    return transferAll(pwrite, fd, static_cast<const char*>(data), size, at);
+}
+
 bool readAll(int fd, void* data, std::size_t size, off_t at) {
-    char* p = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = pread(fd, p, size, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        at += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return transferAll(pread, fd, static_cast<char*>(data), size, at);
 }
 
 // Pixel types with an 8-bit form; floating-point and complex pixels have none.
