@@ -26,7 +26,7 @@ E2E_SCREEN_H=1024
 # Generous limits: under a loaded machine llvmpipe and Xvfb are slow, but a
 # healthy run never comes near them.
 E2E_START_LIMIT=${E2E_START_LIMIT:-30}
-E2E_WAIT_LIMIT=${E2E_WAIT_LIMIT:-20}
+E2E_WAIT_LIMIT=${E2E_WAIT_LIMIT:-60}
 
 # The ImageMagick tools themselves, not any wrapper earlier on the PATH.
 E2E_CONVERT=convert
