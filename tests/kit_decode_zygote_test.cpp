@@ -171,12 +171,11 @@ TEST_F(DecodeZygote, NoDescriptorIsHeldOrLeft) {
 TEST_F(DecodeZygote, WhenItIsGoneTheProgramDecodesByItself) {
     expectPicture(kit::loadImageFile("data/picture.png", kit::ImageForm::Plain));
     ASSERT_EQ(kill(zygote_, SIGKILL), 0);
-    // Killed between loads: the next one finds it gone.
-    for (int i = 0; i < 50 && countEntries("/proc/" + std::to_string(zygote_) + "/task") > 0; ++i) {
-        int status;
-        if (waitpid(zygote_, &status, WNOHANG | WNOWAIT) == zygote_) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    // Dead before the next load, so that it finds it gone; left unreaped,
+    // for the kit to reap.
+    siginfo_t ended{};
+    ASSERT_EQ(waitid(P_PID, static_cast<id_t>(zygote_), &ended, WEXITED | WNOWAIT), 0);
+    ASSERT_EQ(ended.si_pid, zygote_);
     expectPicture(kit::loadImageFile("data/picture.png", kit::ImageForm::Plain));
     EXPECT_EQ(kit::decodeZygotePid(), 0) << "dropped";
     int status;

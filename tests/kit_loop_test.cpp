@@ -83,14 +83,15 @@ double quickestMillis(int tries, const std::function<void()>& run) {
 }
 
 TEST_F(Loop, SixtyFramesASecondPutsAtLeast16MsBetweenUpdates) {
-    // Every gap is at least the period; the upper bound holds for the
-    // quickest of up to 40, so that a busy machine making some late fails nothing.
+    // Every gap of at least five is the period or more; the upper bound
+    // holds for the quickest of up to 40, so that a busy machine making some
+    // late fails nothing.
     ofSetFrameRate(60);
     kitIdle();
     kitIdle();
     double shortest = gapMillis(0);
     EXPECT_GE(shortest, 16.0) << "gap 0";
-    for (size_t i = 1; i < 40 && shortest >= 33.0; ++i) {
+    for (size_t i = 1; i < 40 && (i < 5 || shortest >= 33.0); ++i) {
         kitIdle();
         EXPECT_GE(gapMillis(i), 16.0) << "gap " << i;
         shortest = std::fmin(shortest, gapMillis(i));
