@@ -52,7 +52,7 @@ const int kButtons[] = {GLUT_LEFT_BUTTON, GLUT_MIDDLE_BUTTON, GLUT_RIGHT_BUTTON,
 
 // A wheel notch or a side click comes as a press and a release of one of
 // these; the kit drops both, position and all.
-bool isWheel(int button) { return button >= 3; }
+bool drawsNothing(int button) { return button >= 3; }
 const int kSpecialKeys[] = {GLUT_KEY_F1,   GLUT_KEY_F12,       GLUT_KEY_LEFT,     GLUT_KEY_UP,
                             GLUT_KEY_RIGHT, GLUT_KEY_DOWN,     GLUT_KEY_PAGE_UP,  GLUT_KEY_HOME,
                             GLUT_KEY_END,   GLUT_KEY_INSERT,   GLUT_KEY_SHIFT_L,  GLUT_KEY_CTRL_R};
@@ -147,7 +147,7 @@ struct Model {
     void apply(const Event& e) {
         pressed = false;
         const bool button = e.kind == Press || e.kind == Release;
-        if (button && isWheel(e.button)) return;
+        if (button && drawsNothing(e.button)) return;
         const bool mouse = button || e.kind == Drag || e.kind == Move;
         if (mouse) {
             if (!frameShown) {

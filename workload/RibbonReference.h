@@ -1,9 +1,9 @@
 // The ribbon's call stream worked out the slow, literal way, for the tests to
-// check the sketch's renderer against and the benchmarks to time beside it: every strand end is a JPoint moved with
-// operator+= and turned with rotateZ, every number formed in the order and
-// width Mode9::draw forms it in, nothing shared between strands or
-// segments. Of the renderer it shares only the numbers (app/RibbonConstants.h),
-// none of the code.
+// check the sketch's renderer against and the benchmarks to time beside it:
+// every strand end is a JPoint moved with operator+= and turned with rotateZ,
+// every number formed in the order and width Mode9::draw forms it in, nothing
+// shared between strands or segments. Of the renderer it shares only the
+// numbers (app/RibbonConstants.h), none of the code.
 //
 // The photo is read the way a 32-bit picture of a row per strand or more is:
 // 4 bytes per pixel (red, green, blue, alpha), row U for strand U, bottom row
@@ -119,8 +119,9 @@ void literalRibbon(const std::deque<JPoint>& p, int offset, const Photo& photo, 
 // then End.
 std::vector<Call> ribbonCalls(const std::deque<JPoint>& smoothed, int offset, const Photo& photo);
 
-// A whole frame of the drawing mode: each stroke copied, smoothed with two
-// passes, and its ribbon appended, oldest stroke first.
+// A whole frame of the drawing mode: each stroke copied, smoothed with
+// ribbon::kSmoothingPasses passes, and its ribbon appended, oldest stroke
+// first.
 std::vector<Call> frameCalls(const std::deque<JPath>& strokes, const std::deque<int>& offsets, const Photo& photo);
 
 // A sink for the renderer under test that records what it is given in the

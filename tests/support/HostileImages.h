@@ -19,9 +19,9 @@ std::string tiffClaimingTile(std::uint32_t side);
 // holds almost no data. Decoders read it with the header.
 std::string jpegClaimingThumbnail(std::uint32_t side);
 
-// A 640 x 400 colour PNG, a sound picture, with chunks zTXt chunks before its
-// image, each inflating to about 8 MB of zeros (just under libpng's limit for
-// one chunk); about 8 KiB a chunk.
+// A 640 x 400 colour PNG, a sound picture, with `chunks` zTXt chunks before
+// its image, each inflating to about 8 MB of zeros (just under libpng's limit
+// for one chunk); about 8 KiB a chunk.
 std::string pngWithTextFlood(int chunks);
 
 // A grey progressive JPEG of side x side pixels: one scan of DC values, then
