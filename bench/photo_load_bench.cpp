@@ -8,8 +8,11 @@
 #include <FreeImage.h>
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -52,11 +55,19 @@ std::size_t emptyChild(const std::string&) {
     return kit::runBounded(kit::kDecodeBounds, [] { return 0; }).end == kit::ChildEnd::Exited;
 }
 
-// A 4096 x 4096 RGBA gradient, written once.
+// Removed when the benchmarks end.
+char largePhotoPath[] = "/tmp/ribbons-bench-4096-XXXXXX.png";
+void removeLargePhoto() { unlink(largePhotoPath); }
+
+// A 4096 x 4096 RGBA gradient, written once into a file of its own.
 std::string largePhoto() {
     static const std::string path = [] {
         kit::ensureFreeImage();
-        const std::string name = "/tmp/ribbons-bench-4096.png";
+        const int fd = mkstemps(largePhotoPath, 4);
+        if (fd < 0) return std::string();
+        close(fd);
+        std::atexit(removeLargePhoto);
+        const std::string name = largePhotoPath;
         FIBITMAP* dib = FreeImage_Allocate(4096, 4096, 32);
         for (unsigned y = 0; y < 4096; ++y) {
             BYTE* row = FreeImage_GetScanLine(dib, static_cast<int>(y));
@@ -84,6 +95,10 @@ double millisecondsOf(std::size_t (*load)(const std::string&), const std::string
 void BM_PhotoLoadBound(benchmark::State& state) {
     kit::ensureFreeImage();
     const std::string path = state.range(0) == 0 ? "data/photos/0.png" : largePhoto();
+    if (path.empty()) {
+        state.SkipWithError("could not write the 4096 x 4096 photo");
+        return;
+    }
     double bounded = 0, here = 0, empty = 0;
     std::size_t boundedBytes = 0, hereBytes = 0, exited = 0;
     for (auto _ : state) {
