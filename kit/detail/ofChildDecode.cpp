@@ -28,7 +28,7 @@ struct Report {
 constexpr off_t kPaletteAt = 256;
 constexpr std::uint32_t kMaxPaletteEntries = 256;
 constexpr off_t kTransparencyAt = kPaletteAt + kMaxPaletteEntries * sizeof(RGBQUAD);
-constexpr off_t kPixelsAt = 4096;
+constexpr off_t kPixelsAt = static_cast<off_t>(kit::kDecodedPixelsAt);
 static_assert(sizeof(Report) <= kPaletteAt, "the report fits before the palette");
 
 // All of size bytes at offset at, through pread or pwrite, however many calls

@@ -8,10 +8,20 @@
 #include <FreeImage.h>
 
 #include <cstddef>
+#include <cstdint>
 
 #include "kit/ofImageFile.h"
 
 namespace kit {
+
+// Where the pixels start in the memory file, after the report, the palette
+// and the transparency table.
+constexpr std::uint64_t kDecodedPixelsAt = 4096;
+
+// The largest memory file a decode within the pixel limit can leave: 8
+// bytes a pixel (16 bits a channel with alpha; rows of narrower pixels are
+// padded to 4 bytes, at most 8 a pixel) after the report.
+constexpr std::uint64_t kMaxDecodedFileBytes = kDecodedPixelsAt + 8 * kMaxImagePixels;
 
 // In the child: tells the format of bytes (by their content, else
 // nameFormat), writes it to out at once, then decodes them within the pixel
