@@ -49,6 +49,7 @@ RIBBONS_STDOUT=""
 RIBBONS_STDERR=""
 RIBBONS_STATUS=""
 RIBBONS_START_MS=""
+RIBBONS_LAUNCHED_NS=""
 E2E_DRAG_END=""
 
 e2e_log() { echo "[$E2E_NAME] $*" >&2; }
@@ -126,9 +127,16 @@ _e2e_stop_pid() {
     wait "$pid" 2>/dev/null || true
 }
 
+# E2E_AT_CLEANUP: the name of a function of the script's to run first at
+# the end, pass or fail (to end processes of its own).
+E2E_AT_CLEANUP=""
+
 e2e_cleanup() {
     local status=$?
     trap - EXIT
+    if [ -n "$E2E_AT_CLEANUP" ]; then
+        "$E2E_AT_CLEANUP" || true
+    fi
     if [ -n "$RIBBONS_PID" ] && kill -0 "$RIBBONS_PID" 2>/dev/null; then
         e2e_log "ribbons (pid $RIBBONS_PID) still running at the end; stopping it"
         _e2e_stop_pid "$RIBBONS_PID"
@@ -202,20 +210,42 @@ _e2e_find_window() {
 # this returns reaches the sketch. RIBBONS_START_MS is the time from the launch
 # to full screen in milliseconds (to within the 50 ms of a poll).
 e2e_start() {
+    e2e_launch "$1"
+    e2e_wait_shown "${2:-$E2E_START_LIMIT}"
+}
+
+# e2e_launch DIR [FD...]: the first half of e2e_start, which returns at once
+# with the sketch started (RIBBONS_PID). Each FD given (0, 1 or 2) is closed
+# in the sketch instead of left on /dev/null (0) or its log (1, 2), as a
+# launcher that closed its own would leave it.
+e2e_launch() {
     RIBBONS_DIR=$1
-    local limit=${2:-$E2E_START_LIMIT}
+    shift
     RIBBONS_STDOUT=$RIBBONS_DIR/stdout.log
     RIBBONS_STDERR=$RIBBONS_DIR/stderr.log
     RIBBONS_WINDOW=""
-    local launched
-    launched=$(date +%s%N)
-    (cd "$RIBBONS_DIR" && exec "$RIBBONS_BINARY") >"$RIBBONS_STDOUT" 2>"$RIBBONS_STDERR" &
+    local closing="" fd
+    for fd in "$@"; do
+        case $fd in
+            0 | 1 | 2) closing+=" $fd>&-" ;;
+            *) e2e_fail "e2e_launch: $fd is not a standard descriptor" ;;
+        esac
+    done
+    RIBBONS_LAUNCHED_NS=$(date +%s%N)
+    # shellcheck disable=SC2016  # expanded by the eval, in the subshell
+    (cd "$RIBBONS_DIR" && eval 'exec "$RIBBONS_BINARY"'"$closing") >"$RIBBONS_STDOUT" 2>"$RIBBONS_STDERR" &
     RIBBONS_PID=$!
+}
+
+# e2e_wait_shown [SECONDS]: the second half of e2e_start, for a sketch
+# started by e2e_launch.
+e2e_wait_shown() {
+    local limit=${1:-$E2E_START_LIMIT}
     e2e_wait_ribbons "$limit" _e2e_find_window \
         || e2e_fail "no ribbons window within ${limit}s"
     e2e_wait_geometry "$E2E_SCREEN_W" "$E2E_SCREEN_H" "$limit" \
         || e2e_fail "window did not go full screen within ${limit}s: $(e2e_geometry)"
-    RIBBONS_START_MS=$((($(date +%s%N) - launched) / 1000000))
+    RIBBONS_START_MS=$((($(date +%s%N) - RIBBONS_LAUNCHED_NS) / 1000000))
 }
 
 # e2e_peak_kib: the running sketch's peak resident memory so far (VmHWM), in KiB.
