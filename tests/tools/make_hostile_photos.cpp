@@ -2,9 +2,10 @@
 // headers claiming 65535 x 65535 and 30000 x 30000 pixels and a PNG with a
 // chunk whose length runs 2 GiB past the end of the file, each a few dozen
 // bytes; and files that pass those checks yet cost a decoder dearly: a TIFF
-// tile claim, a JPEG's Exif thumbnail claim, a PNG text-chunk flood, a
-// progressive JPEG of many scans and a PNG with zeros after its image; and an
-// OpenEXR picture of floats.
+// tile claim, a JPEG's Exif thumbnail claim, a PNG text-chunk flood, two
+// progressive JPEGs of many scans (one of them keeps a decoder busy far past
+// its time bound) and a PNG with zeros after its image; and an OpenEXR
+// picture of floats.
 //
 //   make_hostile_photos DIR
 #include <cstdio>
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
         {"thumbnail-claim.jpg", testsupport::jpegClaimingThumbnail(12000)},
         {"text-flood.png", testsupport::pngWithTextFlood(100)},
         {"many-scans.jpg", testsupport::jpegWithManyScans(4096, 10000)},
+        // Sound, but far slower to decode than the decoder may take: a minute
+        // or more of processor time.
+        {"slow-scans.jpg", testsupport::jpegWithManyScans(4096, 60000)},
         {"trailing-zeros.png", testsupport::pngWithTrailingZeros(4096, std::uint64_t{4} << 30)},
     };
     for (const auto& file : files) {
