@@ -12,15 +12,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "kit/detail/ofBoundedChild.h"
 #include "kit/detail/ofDecodeZygote.h"
 #include "kit/ofImageFile.h"
 #include "tests/support/ChildProcess.h"
@@ -79,6 +83,25 @@ std::vector<pid_t> childrenOf(pid_t pid) {
 }
 
 bool alive(pid_t pid) { return kill(pid, 0) == 0; }
+
+// A process's state letter and the processor time it has used, user and
+// system, from /proc; false once it is gone.
+bool processTimes(pid_t pid, char& state, long& processorMillis) {
+    const int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[1024];
+    const ssize_t n = read(fd, buffer, sizeof buffer - 1);
+    close(fd);
+    if (n <= 0) return false;
+    buffer[n] = '\0';
+    const char* name = std::strrchr(buffer, ')');
+    unsigned long user = 0, system = 0;
+    if (name == nullptr ||
+        std::sscanf(name + 1, " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &state, &user, &system) != 3)
+        return false;
+    processorMillis = static_cast<long>((user + system) * 1000 / static_cast<unsigned long>(sysconf(_SC_CLK_TCK)));
+    return true;
+}
 
 // A 3 x 2 RGB picture, top row first, and the plain pixels it must give,
 // bottom row first.
@@ -220,6 +243,163 @@ TEST(DecodeZygoteLife, ItEndsWhenTheProgramEnds) {
         if (reaped == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(reaped, pid) << "the decoder process ended after the program";
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// A decoder that spins under a bound of 1 s of processor time, and a clock
+// far longer than the time it takes on a busy machine.
+const kit::ChildBounds kSpinBounds{kit::kDecodeBounds.memoryBytes, std::chrono::milliseconds(1000),
+                                   std::chrono::milliseconds(10000)};
+// What the program waits beyond the clock's bound for the decoder process
+// to answer.
+constexpr double kAnswerMarginSeconds = 5.0;
+
+// In a fresh process: the decoder process stopped as soon as its decoding
+// child runs, and watched while the load waits for it. Reports what it saw.
+void stopTheDecoderProcessWhileItDecodes() {
+    testsupport::ChildReport report;
+    testsupport::TempWorkDir work;
+    if (!work.ok() ||
+        !testsupport::writeWholeFile("data/scans.jpg", testsupport::jpegWithManyScans(4096, 60000))) {
+        report.add("no photo written");
+        report.endChild();
+    }
+    kit::startDecodeZygote();
+    const pid_t zygote = kit::decodeZygotePid();
+    if (zygote <= 0) {
+        report.add("no decoder process");
+        report.endChild();
+    }
+    const pid_t self = getpid();
+    std::atomic<bool> loaded{false};
+    pid_t decoder = 0;
+    bool endedStopped = false;  // a zombie while the decoder process was still stopped
+    long decoderMillis = -1;
+    double endedAfter = -1;
+    std::vector<pid_t> others;  // any other child of this process's: a second decode
+    std::thread watcher([&] {
+        while (!loaded && decoder == 0) {
+            const std::vector<pid_t> children = childrenOf(zygote);
+            if (!children.empty()) {
+                decoder = children.front();
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        if (decoder == 0) return;
+        kill(zygote, SIGSTOP);
+        const auto stopped = Clock::now();
+        bool watching = true;
+        while (!loaded) {
+            char state = 0;
+            long millis = 0;
+            if (watching && processTimes(decoder, state, millis)) {
+                decoderMillis = millis;
+                if (state == 'Z') {
+                    endedAfter = secondsSince(stopped);
+                    char zygoteState = 0;
+                    endedStopped = processTimes(zygote, zygoteState, millis) && zygoteState == 'T';
+                    watching = false;
+                }
+            } else if (watching) {
+                endedAfter = secondsSince(stopped);
+                watching = false;
+            }
+            for (const pid_t child : childrenOf(self)) {
+                if (child != zygote && std::find(others.begin(), others.end(), child) == others.end())
+                    others.push_back(child);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const auto start = Clock::now();
+    const kit::ImageFile file = kit::loadImageFile("data/scans.jpg", kit::ImageForm::Plain, kSpinBounds);
+    const double took = secondsSince(start);
+    loaded = true;
+    watcher.join();
+
+    const double bound = std::chrono::duration<double>(kSpinBounds.processorTime).count();
+    const double clock = std::chrono::duration<double>(kSpinBounds.time).count();
+    report.add("figures: decoding child " + std::to_string(decoder) + " ended after " + std::to_string(endedAfter) +
+               " s on the clock at " + std::to_string(decoderMillis) + " ms of processor time, its decoder process " +
+               (endedStopped ? "still stopped" : "no longer stopped") + "; the load took " + std::to_string(took) +
+               " s; " + std::to_string(others.size()) + " other children");
+    report.add("decoding child seen " + std::to_string(decoder > 0));
+    report.add("ended by itself " + std::to_string(endedStopped));
+    report.add("at its processor-time bound " +
+               std::to_string(decoderMillis >= 900 && decoderMillis <= 1000 * bound + 1500));
+    // The bound's clock and the margin; the rest is for a busy machine.
+    report.add("load returned in time " + std::to_string(took <= clock + kAnswerMarginSeconds + 5.0));
+    report.add("nothing decoded " + std::to_string(file.plain.bytes.empty()));
+    report.add("no second decode " + std::to_string(others.empty()));
+    report.add("decoder process dropped " + std::to_string(kit::decodeZygotePid() == 0));
+    report.endChild();
+}
+
+// A decoding child whose decoder process is stopped has nobody to watch its
+// time: the kernel's limit on its processor time still ends it at its bound,
+// and the load waits for the stopped decoder process for no longer than the
+// clock's bound and the margin, then gives up on the file rather than
+// decode it a second time.
+TEST(DecodeZygoteLife, AStoppedDecoderProcessLeavesItsChildBounded) {
+    testsupport::expectChild(stopTheDecoderProcessWhileItDecodes, 0,
+                             testing::HasSubstr("decoding child seen 1;\n"
+                                                "ended by itself 1;\n"
+                                                "at its processor-time bound 1;\n"
+                                                "load returned in time 1;\n"
+                                                "nothing decoded 1;\n"
+                                                "no second decode 1;\n"
+                                                "decoder process dropped 1;\n"));
+}
+
+// A process that runs work under bounds and is killed meanwhile takes its
+// bounded child with it: nobody would be left to stop the child at its
+// bounds, which here are far longer than the wait.
+TEST(BoundedChildLife, ItEndsWithTheProcessThatForkedIt) {
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const pid_t runner = fork();
+    ASSERT_GE(runner, 0);
+    if (runner == 0) {
+        const kit::ChildBounds bounds{kit::kDecodeBounds.memoryBytes, std::chrono::milliseconds(120000),
+                                      std::chrono::milliseconds(120000)};
+        kit::runBounded(bounds, [] {
+            volatile unsigned long spins = 0;
+            for (;;) spins = spins + 1;
+            return 0;
+        });
+        _exit(0);
+    }
+    pid_t bounded = 0;
+    const auto start = Clock::now();
+    while (bounded == 0 && secondsSince(start) < 20) {
+        const std::vector<pid_t> children = childrenOf(runner);
+        if (!children.empty()) {
+            bounded = children.front();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ASSERT_EQ(kill(runner, SIGKILL), 0);
+    while (waitpid(runner, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    ASSERT_GT(bounded, 0) << "the bounded child started";
+
+    // Orphaned, it is made a child of this process, so that its end can be
+    // waited for.
+    const auto killed = Clock::now();
+    int status = 0;
+    pid_t reaped = 0;
+    while (reaped == 0 && secondsSince(killed) < 5) {
+        reaped = waitpid(bounded, &status, WNOHANG);
+        if (reaped == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(reaped, bounded) << "the bounded child ended with the process that forked it";
+    if (reaped != bounded) {
+        kill(bounded, SIGKILL);
+        waitpid(bounded, nullptr, 0);
+    } else {
+        EXPECT_TRUE(WIFSIGNALED(status)) << "killed, not ended by itself: status " << status;
+    }
     prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
