@@ -15,6 +15,7 @@
 #include "kit/detail/ofGlDriver.h"
 #include "kit/detail/ofLoopState.h"
 #include "kit/detail/ofLoopSteps.h"
+#include "kit/detail/ofStandardDescriptors.h"
 #include "kit/ofConstants.h"
 #include "kit/ofLog.h"
 
@@ -36,6 +37,9 @@ void keepDriverMemory() {
 }  // namespace
 
 void ofSetupOpenGL(int w, int h, int screenMode) {
+    // Before anything of the kit's is opened, the decoder process's socket
+    // and the X connection among them.
+    kit::ensureStandardDescriptors();
     if (loop().windowId != 0) {
         ofLog(OF_LOG_ERROR, "ofSetupOpenGL: the window is already open");
         return;

@@ -12,6 +12,7 @@
 #include "kit/detail/ofChildDecode.h"
 #include "kit/detail/ofDecodeZygote.h"
 #include "kit/detail/ofPngChunks.h"
+#include "kit/detail/ofStandardDescriptors.h"
 
 namespace {
 
@@ -61,20 +62,22 @@ bool writeAll(int fd, const Bytes& bytes) {
 
 // Through the decoder process when there is one: the bytes already read and
 // checked go to it in a memory file of their own.
-bool decodeThroughZygote(const Bytes& bytes, int decoded, FREE_IMAGE_FORMAT nameFormat, kit::ImageForm form,
-                         const kit::ChildBounds& bounds, kit::ChildResult& child) {
-    if (kit::decodeZygotePid() == 0) return false;
+kit::ZygoteAnswer decodeThroughZygote(const Bytes& bytes, int decoded, FREE_IMAGE_FORMAT nameFormat,
+                                      kit::ImageForm form, const kit::ChildBounds& bounds, kit::ChildResult& child) {
+    if (kit::decodeZygotePid() == 0) return kit::ZygoteAnswer::NotAsked;
     const int held = memfd_create("kit-image-file", MFD_CLOEXEC);
-    if (held < 0) return false;
-    const bool answered = writeAll(held, bytes) &&
-                          kit::decodeInZygote(held, bytes.size(), decoded, nameFormat, form, bounds, child);
+    if (held < 0) return kit::ZygoteAnswer::NotAsked;
+    const kit::ZygoteAnswer answer =
+        writeAll(held, bytes) ? kit::decodeInZygote(held, bytes.size(), decoded, nameFormat, form, bounds, child)
+                              : kit::ZygoteAnswer::NotAsked;
     close(held);
-    return answered;
+    return answer;
 }
 
 }  // namespace
 
 kit::ImageFile kit::loadImageFile(const std::string& path, ImageForm form, const ChildBounds& bounds) {
+    ensureStandardDescriptors();
     ensureFreeImage();
     ImageFile file;
     // From the name alone, which needs no decoder.
@@ -84,19 +87,29 @@ kit::ImageFile kit::loadImageFile(const std::string& path, ImageForm form, const
     if (hasPngChunkLayout(bytes.data(), bytes.size()) && !pngChunksFit(bytes.data(), bytes.size())) return file;
 
     // The child's picture comes back through a file in memory, read with
-    // pread: its pages are never mapped here, and go when it is closed.
+    // pread: its pages are never mapped here, and go when it is closed. No
+    // picture within the pixel limit needs a larger one.
+    ChildBounds bounded = bounds;
+    bounded.fileBytes = kMaxDecodedFileBytes;
     int decoded = memfd_create("kit-decoded-image", MFD_CLOEXEC);
     if (decoded < 0) return file;
     const FREE_IMAGE_FORMAT nameFormat = file.format;
     ChildResult child{ChildEnd::NotStarted, 0};
-    if (!decodeThroughZygote(bytes, decoded, nameFormat, form, bounds, child)) {
-        // No decoder process, or one lost: a decoder it forked may still
-        // write to the first memory file until it is killed, so a fresh one.
+    const ZygoteAnswer answer = decodeThroughZygote(bytes, decoded, nameFormat, form, bounded, child);
+    if (answer == ZygoteAnswer::Lost) {
+        // The file has had its time there; a decoder it forked may still
+        // write to the memory file until it is killed.
+        close(decoded);
+        return file;
+    }
+    if (answer == ZygoteAnswer::NotAsked) {
+        // No decoder process, or one lost before this file: a decoder it
+        // forked may still write to the first memory file, so a fresh one.
         close(decoded);
         decoded = memfd_create("kit-decoded-image", MFD_CLOEXEC);
         if (decoded < 0) return file;
         child = runBounded(
-            bounds, [&] { return decodeInto(decoded, bytes.data(), bytes.size(), nameFormat, form); }, decoded);
+            bounded, [&] { return decodeInto(decoded, bytes.data(), bytes.size(), nameFormat, form); }, decoded);
     }
     const FREE_IMAGE_FORMAT told = decodedFormat(decoded);
     if (told != FIF_UNKNOWN) file.format = told;

@@ -79,8 +79,9 @@ struct ImageFile {
 // file's bytes runs in a child process under bounds, killed when over them,
 // so that what a decoder spends is given back when the child ends; the child
 // is forked by the decoder process when ofSetupOpenGL started one, else by
-// this process. The file is read once, so the file checked is the file
-// decoded. Nothing is printed.
+// this process, and a file the decoder process took but did not answer for
+// in time is refused, not decoded again here. The file is read once, so the
+// file checked is the file decoded. Nothing is printed.
 ImageFile loadImageFile(const std::string& path, ImageForm form = ImageForm::Bitmap,
                         const ChildBounds& bounds = kDecodeBounds);
 

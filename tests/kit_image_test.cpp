@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,11 +24,13 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "kit/detail/ofBoundedChild.h"
+#include "kit/detail/ofChildDecode.h"
 #include "kit/ofImage.h"
 #include "kit/ofImageFile.h"
 #include "tests/support/FloatExr.h"
@@ -384,6 +387,16 @@ int takeTwoGiB() {
     return 0;
 }
 
+// Writes the last byte a result may have, then one more in a memory file of
+// its own: 0 only when the second write went through.
+int writePastTheLargestResult() {
+    const int fd = memfd_create("past-the-result", MFD_CLOEXEC);
+    if (fd < 0) return 2;
+    const off_t last = static_cast<off_t>(kit::kMaxDecodedFileBytes) - 1;
+    if (pwrite(fd, "x", 1, last) != 1) return 3;
+    return pwrite(fd, "y", 1, last + 1) == 1 ? 0 : 4;
+}
+
 TEST(DecodeBound, EachWayAChildEndsIsToldAndTheChildIsReaped) {
     std::mutex held;
     std::atomic<bool> locked{false};
@@ -404,6 +417,8 @@ TEST(DecodeBound, EachWayAChildEndsIsToldAndTheChildIsReaped) {
     const kit::ChildBounds byProcessor{256 * kMiB, milliseconds(300), milliseconds(20000)};
     const kit::ChildBounds byClock{256 * kMiB, milliseconds(5000), milliseconds(500)};
     const kit::ChildBounds byMemory{64 * kMiB, milliseconds(20000), milliseconds(30000)};
+    const kit::ChildBounds byFileSize{256 * kMiB, milliseconds(5000), milliseconds(10000),
+                                      kit::kMaxDecodedFileBytes};
     const struct {
         const char* name;
         kit::ChildBounds bounds;
@@ -424,6 +439,10 @@ TEST(DecodeBound, EachWayAChildEndsIsToldAndTheChildIsReaped) {
          0.5, "and so is one that waits on a lock a vanished thread held"},
         {"takes 2 GiB", byMemory, takeTwoGiB, ChildEnd::OverMemory, -1, 0,
          "memory beyond the bound is refused (address-space limit) or the child killed (resident watch)"},
+        {"throws", quick, []() -> int { throw std::bad_alloc(); }, ChildEnd::Exited, kit::kChildThrew, 0,
+         "an exception ends the child with a failure, instead of unwinding into the caller's code there"},
+        {"writes past the largest result", byFileSize, writePastTheLargestResult, ChildEnd::Crashed, SIGXFSZ, 0,
+         "the kernel stops a result file from growing past what the pixel limit allows"},
     };
     const int descriptors = openDescriptors();
     for (const auto& row : rows) {
@@ -454,6 +473,73 @@ TEST(DecodeBound, EachWayAChildEndsIsToldAndTheChildIsReaped) {
     }
     release = true;
     holder.join();
+}
+
+// Gone, or a zombie that only waits for its new parent to reap it.
+bool ended(pid_t pid) {
+    char state = 0;
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    if (FILE* f = std::fopen(path.c_str(), "r")) {
+        if (std::fscanf(f, "%*d (%*[^)]) %c", &state) != 1) state = 0;
+        std::fclose(f);
+    }
+    return state == 0 || state == 'Z' || state == 'X';
+}
+
+// A decoder that forks leaves nothing running, whether the child ends by
+// itself or is killed at its bound: what it forked is in its group, and the
+// group goes with it.
+TEST(DecodeBound, NothingTheChildForkedOutlivesIt) {
+    using std::chrono::milliseconds;
+    const kit::ChildBounds bounds{std::size_t{256} << 20, milliseconds(300), milliseconds(10000)};
+    const struct {
+        const char* name;
+        bool childSpins;
+        ChildEnd end;
+    } rows[] = {
+        {"the child returns at once", false, ChildEnd::Exited},
+        {"the child is killed at its bound", true, ChildEnd::OverTime},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const testsupport::Watchdog watchdog(60);
+        int told[2];
+        ASSERT_EQ(pipe2(told, O_CLOEXEC), 0);
+        const kit::ChildResult result = kit::runBounded(
+            bounds,
+            [&] {
+                const pid_t grandchild = fork();
+                if (grandchild == 0) {
+                    for (;;) pause();
+                }
+                const bool sent = write(told[1], &grandchild, sizeof grandchild) == sizeof grandchild;
+                if (row.childSpins) {
+                    for (volatile long i = 0;; i = i + 1) {
+                    }
+                }
+                return sent ? 0 : 1;
+            },
+            told[1]);
+        close(told[1]);
+        pid_t grandchild = 0;
+        ASSERT_EQ(read(told[0], &grandchild, sizeof grandchild), static_cast<ssize_t>(sizeof grandchild));
+        close(told[0]);
+        ASSERT_GT(grandchild, 0);
+        EXPECT_EQ(result.end, row.end);
+        const auto start = std::chrono::steady_clock::now();
+        while (!ended(grandchild) && secondsSince(start) < 10) std::this_thread::sleep_for(milliseconds(10));
+        EXPECT_TRUE(ended(grandchild)) << "pid " << grandchild << " still runs after its decoder ended";
+        if (!ended(grandchild)) kill(grandchild, SIGKILL);
+    }
+}
+
+// The child puts /dev/null on the standard descriptors, so one of them cannot
+// be the descriptor it keeps.
+TEST(DecodeBound, AStandardDescriptorIsNotKept) {
+    for (const int keep : {0, 1, 2}) {
+        SCOPED_TRACE(keep);
+        EXPECT_EQ(kit::runBounded(kit::kDecodeBounds, [] { return 0; }, keep).end, ChildEnd::NotStarted);
+    }
 }
 
 std::string exitHandlerMark;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -87,15 +88,31 @@ void moveDescriptor(int from, int to) {
     }
 }
 
-// In the child: what the libraries print goes nowhere, no descriptor but
-// keep reaches what the parent has open, a crash writes no core file, and the
-// address space may grow by the memory bound and no more.
-void prepareChild(const kit::ChildBounds& bounds, int keep) {
-    const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
+void setLimit(int resource, rlim_t value) {
+    const rlimit limit{value, value};
+    setrlimit(resource, &limit);
+}
+
+// In the child, before the work: it ends with the thread that forked it (and
+// not with a process that adopted it after that one was gone), leads a group
+// of its own, reads nothing and prints nowhere, reaches no descriptor of the
+// parent's but keep, writes no core, and the kernel holds it to the bounds
+// that a watcher might not be there to enforce. Signals come as they would to
+// a fresh process, whatever the parent blocked or ignored.
+void prepareChild(const kit::ChildBounds& bounds, int keep, pid_t parent) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // Gone before the line above: nobody is left to read the code.
+    if (getppid() != parent) _exit(1);
+    setpgid(0, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (const int sig : {SIGXCPU, SIGXFSZ, SIGPIPE, SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
+
+    const int sink = open("/dev/null", O_RDWR | O_CLOEXEC);
     if (sink >= 0) {
-        moveDescriptor(sink, STDOUT_FILENO);
-        moveDescriptor(sink, STDERR_FILENO);
-        close(sink);
+        for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) moveDescriptor(sink, fd);
+        if (sink > STDERR_FILENO) close(sink);
     }
     const unsigned first = STDERR_FILENO + 1;
     if (keep < static_cast<int>(first)) {
@@ -104,38 +121,60 @@ void prepareChild(const kit::ChildBounds& bounds, int keep) {
         if (static_cast<unsigned>(keep) > first) close_range(first, static_cast<unsigned>(keep) - 1, 0);
         close_range(static_cast<unsigned>(keep) + 1, ~0u, 0);
     }
-    const rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
+    setLimit(RLIMIT_CORE, 0);
+    // Whole seconds, rounded up; the soft limit's SIGXCPU ends the child, the
+    // hard one a second later is SIGKILL, for a child that outlives SIGXCPU.
+    const auto seconds = static_cast<rlim_t>((bounds.processorTime.count() + 999) / 1000);
+    const rlimit processor{std::max<rlim_t>(seconds, 1), std::max<rlim_t>(seconds, 1) + 1};
+    setrlimit(RLIMIT_CPU, &processor);
+    if (bounds.fileBytes != UINT64_MAX) setLimit(RLIMIT_FSIZE, static_cast<rlim_t>(bounds.fileBytes));
 #ifndef KIT_ADDRESS_SANITIZER
     // AddressSanitizer reserves terabytes of address space up front, so an
     // address-space limit cannot work there; the parent's watch on the
     // child's resident memory (below) is the bound that holds in both builds.
     std::uint64_t sizePages = 0, residentPages = 0;
-    if (readStatm("/proc/self/statm", sizePages, residentPages)) {
-        const rlim_t limit = sizePages * pageBytes() + bounds.memoryBytes;
-        const rlimit space{limit, limit};
-        setrlimit(RLIMIT_AS, &space);
-    }
-#else
-    (void)bounds;
+    if (readStatm("/proc/self/statm", sizePages, residentPages))
+        setLimit(RLIMIT_AS, sizePages * pageBytes() + bounds.memoryBytes);
 #endif
 }
 
 kit::ChildResult resultOf(int status) {
     if (WIFEXITED(status)) return {kit::ChildEnd::Exited, WEXITSTATUS(status)};
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) return {kit::ChildEnd::OverTime, 0};
     return {kit::ChildEnd::Crashed, WIFSIGNALED(status) ? WTERMSIG(status) : 0};
 }
 
-void reap(pid_t pid) {
-    int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+// Ends what the child left running in its group, then reaps the child. The
+// child is not reaped before its group is killed: until then its id cannot
+// be given to another process, nor its group's.
+kit::ChildResult endGroupAndReap(pid_t pid) {
+    kill(-pid, SIGKILL);
+    int status = 0;
+    pid_t reaped;
+    do {
+        reaped = waitpid(pid, &status, 0);
+    } while (reaped < 0 && errno == EINTR);
+    // Reaped by someone else (SIGCHLD ignored): how it ended is not known,
+    // so it is not taken for success.
+    if (reaped != pid) return {kit::ChildEnd::Crashed, 0};
+    return resultOf(status);
 }
 
 kit::ChildResult killAndReap(pid_t pid, kit::ChildEnd why) {
+    // The child itself too, in case it had not yet made its group.
     kill(pid, SIGKILL);
-    reap(pid);
+    endGroupAndReap(pid);
     return {why, 0};
+}
+
+// True once the child has ended, without reaping it.
+bool ended(pid_t pid) {
+    siginfo_t info{};
+    for (;;) {
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+            return info.si_pid == pid;
+        if (errno != EINTR) return true;
+    }
 }
 
 // Waits for the child while watching its times and memory; a pidfd wakes the
@@ -150,19 +189,15 @@ kit::ChildResult watch(pid_t pid, const kit::ChildBounds& bounds) {
     std::uint64_t sizePages = 0, startPages = 0, residentPages = 0;
     const bool watched = readStatm(statm.c_str(), sizePages, startPages);
     // Without a pidfd (a kernel before 5.3) the end is seen at the next look.
-    const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    const std::chrono::milliseconds period = ended >= 0 ? kWatchPeriod : std::chrono::milliseconds(1);
-    pollfd wait{ended, POLLIN, 0};
+    const int endFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    const std::chrono::milliseconds period = endFd >= 0 ? kWatchPeriod : std::chrono::milliseconds(1);
+    pollfd wait{endFd, POLLIN, 0};
     kit::ChildResult result{kit::ChildEnd::Crashed, 0};
     for (;;) {
-        int status;
-        const pid_t reaped = waitpid(pid, &status, WNOHANG);
-        if (reaped == pid) {
-            result = resultOf(status);
+        if (ended(pid)) {
+            result = endGroupAndReap(pid);
             break;
         }
-        if (reaped < 0 && errno != EINTR) break;
-
         const Clock::time_point now = Clock::now();
         std::chrono::milliseconds used{0};
         if (now >= deadline || (readProcessorTime(stat.c_str(), used) && used > bounds.processorTime)) {
@@ -177,18 +212,29 @@ kit::ChildResult watch(pid_t pid, const kit::ChildBounds& bounds) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         poll(&wait, 1, static_cast<int>(std::min(left + std::chrono::milliseconds(1), period).count()));
     }
-    if (ended >= 0) close(ended);
+    if (endFd >= 0) close(endFd);
     return result;
 }
 
 }  // namespace
 
 kit::ChildResult kit::runBounded(const ChildBounds& bounds, const std::function<int()>& work, int keep) {
+    // The child puts /dev/null on those.
+    if (keep >= STDIN_FILENO && keep <= STDERR_FILENO) return {ChildEnd::NotStarted, 0};
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) return {ChildEnd::NotStarted, 0};
     if (pid == 0) {
-        prepareChild(bounds, keep);
-        _exit(work());
+        prepareChild(bounds, keep, parent);
+        int code = kChildThrew;
+        try {
+            code = work();
+        } catch (...) {
+            // Unwinding further would run the parent's code in the child.
+        }
+        _exit(code);
     }
+    // Here too, so that the group exists whichever of the two runs first.
+    setpgid(pid, pid);
     return watch(pid, bounds);
 }

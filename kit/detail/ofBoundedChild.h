@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace kit {
@@ -20,11 +21,14 @@ struct ChildBounds {
     // waits (a lock nobody will release), and on a machine slowed beyond
     // reason.
     std::chrono::milliseconds time;
+    // The largest file the child may write (its result among them); the
+    // write that would pass it fails the child.
+    std::uint64_t fileBytes = UINT64_MAX;
 };
 
 enum class ChildEnd {
     Exited,      // ended by itself; code holds its exit code
-    OverTime,    // killed at either time bound
+    OverTime,    // killed at either time bound, or by the kernel's processor-time limit
     OverMemory,  // killed at the memory bound
     Crashed,     // ended by a signal of its own; code holds the signal
     NotStarted,  // fork failed
@@ -35,14 +39,22 @@ struct ChildResult {
     int code;
 };
 
-// Forks; the child sends its output (descriptors 1 and 2) to /dev/null,
-// closes every other descriptor but keep (the X connection among them), sets
-// its limits, runs work and leaves by _exit with work's return value, so that
-// no exit handler of the parent's runs twice. work must touch nothing the
-// parent shares with the window system (OpenGL's state): only the calling
-// thread lives on in the child, and a lock another thread held at the fork
-// stays held there (the clock's bound ends such a child). The child is always
-// reaped before this returns.
+// Exit code of a child whose work threw.
+constexpr int kChildThrew = 70;
+
+// Forks; the child puts /dev/null on descriptors 0, 1 and 2, closes every
+// other descriptor but keep (the X connection among them), sets its limits,
+// runs work and leaves by _exit with work's return value (kChildThrew when it
+// throws), so that no exit handler of the parent's runs twice. work must touch
+// nothing the parent shares with the window system (OpenGL's state): only the
+// calling thread lives on in the child, and a lock another thread held at the
+// fork stays held there (the clock's bound ends such a child).
+//
+// The bounds hold whoever watches: the kernel ends the child at the
+// processor-time bound (RLIMIT_CPU) and at the file size, and the child ends
+// when the thread that forked it does. It leads a process group of its own,
+// killed when it ends, so that nothing it forked outlives it. The child is
+// always reaped before this returns. keep must not be 0, 1 or 2 (NotStarted).
 ChildResult runBounded(const ChildBounds& bounds, const std::function<int()>& work, int keep = -1);
 
 }  // namespace kit

@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "kit/detail/ofChildDecode.h"
+#include "kit/detail/ofStandardDescriptors.h"
 #include "kit/ofFreeImage.h"
 
 namespace {
@@ -33,6 +34,7 @@ struct Request {
     std::uint64_t memoryBytes;
     std::int64_t processorMillis;
     std::int64_t timeMillis;
+    std::uint64_t fileBytes;
 };
 
 struct Answer {
@@ -99,20 +101,12 @@ kit::ChildResult serveOne(const Request& request, int bytesFd, int resultFd) {
     if (mapped == MAP_FAILED) return refused;
     const kit::ChildBounds bounds{static_cast<std::size_t>(request.memoryBytes),
                                   std::chrono::milliseconds(request.processorMillis),
-                                  std::chrono::milliseconds(request.timeMillis)};
-    const pid_t self = getpid();
+                                  std::chrono::milliseconds(request.timeMillis), request.fileBytes};
     const auto* bytes = static_cast<const unsigned char*>(mapped);
     const auto form = static_cast<kit::ImageForm>(request.form);
     const auto nameFormat = static_cast<FREE_IMAGE_FORMAT>(request.nameFormat);
     const kit::ChildResult result = kit::runBounded(
-        bounds,
-        [&] {
-            // A decoder whose watcher is gone has nobody to stop it.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != self) return 1;
-            return kit::decodeInto(resultFd, bytes, size, nameFormat, form);
-        },
-        resultFd);
+        bounds, [&] { return kit::decodeInto(resultFd, bytes, size, nameFormat, form); }, resultFd);
     munmap(mapped, size);
     return result;
 }
@@ -123,16 +117,20 @@ kit::ChildResult serveOne(const Request& request, int bytesFd, int resultFd) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != program) _exit(0);
     for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD}) signal(sig, SIG_DFL);
+    // Nothing of the program's but the socket: it holds none of the
+    // program's files, pipes or connections open. The socket goes above the
+    // standard descriptors first, in case a launcher left one of them closed
+    // and the socket took its number.
+    constexpr int kSocketAt = STDERR_FILENO + 1;
+    if (socket < kSocketAt) {
+        socket = fcntl(socket, F_DUPFD_CLOEXEC, kSocketAt);
+        if (socket < 0) _exit(0);
+    }
     const int sink = open("/dev/null", O_RDWR | O_CLOEXEC);
     if (sink >= 0) {
-        dup2(sink, STDIN_FILENO);
-        dup2(sink, STDOUT_FILENO);
-        dup2(sink, STDERR_FILENO);
+        for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) dup2(sink, fd);
         if (sink > STDERR_FILENO) close(sink);
     }
-    // Nothing of the program's but the socket: it holds none of the
-    // program's files, pipes or connections open.
-    constexpr int kSocketAt = STDERR_FILENO + 1;
     if (socket != kSocketAt) {
         dup3(socket, kSocketAt, O_CLOEXEC);
         socket = kSocketAt;
@@ -215,6 +213,7 @@ bool knownEnd(std::int32_t end) {
 }  // namespace
 
 void kit::startDecodeZygote() {
+    ensureStandardDescriptors();
     Zygote& z = zygote();
     std::lock_guard<std::mutex> lock(z.mutex);
     static bool started = false;
@@ -247,21 +246,26 @@ pid_t kit::decodeZygotePid() {
     return z.pid;
 }
 
-bool kit::decodeInZygote(int bytesFd, std::size_t size, int resultFd, FREE_IMAGE_FORMAT nameFormat,
-                         ImageForm form, const ChildBounds& bounds, ChildResult& result) {
+kit::ZygoteAnswer kit::decodeInZygote(int bytesFd, std::size_t size, int resultFd, FREE_IMAGE_FORMAT nameFormat,
+                                      ImageForm form, const ChildBounds& bounds, ChildResult& result) {
     Zygote& z = zygote();
     std::lock_guard<std::mutex> lock(z.mutex);
-    if (z.socket < 0) return false;
+    if (z.socket < 0) return ZygoteAnswer::NotAsked;
     const Request request{static_cast<std::int32_t>(form),  static_cast<std::int32_t>(nameFormat),
                           static_cast<std::uint64_t>(size), static_cast<std::uint64_t>(bounds.memoryBytes),
-                          bounds.processorTime.count(),     bounds.time.count()};
+                          bounds.processorTime.count(),     bounds.time.count(),
+                          bounds.fileBytes};
     const Clock::time_point deadline = Clock::now() + bounds.time + kAnswerMargin;
-    Answer answer{};
-    if (!sendRequest(z.socket, request, bytesFd, resultFd) || !receiveAnswer(z.socket, deadline, answer) ||
-        !knownEnd(answer.end) || answer.end == static_cast<std::int32_t>(ChildEnd::NotStarted)) {
+    if (!sendRequest(z.socket, request, bytesFd, resultFd)) {
         drop(z);
-        return false;
+        return ZygoteAnswer::NotAsked;
+    }
+    Answer answer{};
+    if (!receiveAnswer(z.socket, deadline, answer) || !knownEnd(answer.end) ||
+        answer.end == static_cast<std::int32_t>(ChildEnd::NotStarted)) {
+        drop(z);
+        return ZygoteAnswer::Lost;
     }
     result = {static_cast<ChildEnd>(answer.end), answer.code};
-    return true;
+    return ZygoteAnswer::Answered;
 }

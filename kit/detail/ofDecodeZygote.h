@@ -26,11 +26,18 @@ void startDecodeZygote();
 // dead and dropped).
 pid_t decodeZygotePid();
 
+enum class ZygoteAnswer {
+    Answered,  // result holds how the decoding child ended
+    NotAsked,  // no decoder process, or the request did not reach it
+    Lost,      // it took the request but gave no sound answer in time
+};
+
 // Has the decoder process decode the size bytes in bytesFd (a memory file)
-// into resultFd, as decodeInto does, under bounds. False when there is no
-// decoder process or it did not answer within bounds' time and a margin; it
-// is then dropped, and the caller decodes by itself.
-bool decodeInZygote(int bytesFd, std::size_t size, int resultFd, FREE_IMAGE_FORMAT nameFormat, ImageForm form,
-                    const ChildBounds& bounds, ChildResult& result);
+// into resultFd, as decodeInto does, under bounds. A decoder process that
+// did not take the request or answer within bounds' time and a margin is
+// dropped. Only NotAsked leaves the decode to the caller: once taken, the
+// file has had its time.
+ZygoteAnswer decodeInZygote(int bytesFd, std::size_t size, int resultFd, FREE_IMAGE_FORMAT nameFormat,
+                            ImageForm form, const ChildBounds& bounds, ChildResult& result);
 
 }  // namespace kit
