@@ -14,22 +14,12 @@
 
 namespace {
 
-struct Report {
-    std::int32_t format;
-    std::uint32_t complete;
-    std::uint32_t imageType, width, height, bpp, pitch;
-    std::uint32_t redMask, greenMask, blueMask;
-    std::uint32_t paletteEntries, transparencyEntries, transparent, hasBackground;
-    RGBQUAD background;
-    std::uint32_t dotsX, dotsY;
-    std::uint64_t pixelBytes;
-};
+using Report = kit::DecodeReport;
+using kit::kMaxPaletteEntries;
 
-constexpr off_t kPaletteAt = 256;
-constexpr std::uint32_t kMaxPaletteEntries = 256;
-constexpr off_t kTransparencyAt = kPaletteAt + kMaxPaletteEntries * sizeof(RGBQUAD);
+constexpr off_t kPaletteAt = static_cast<off_t>(kit::kDecodedPaletteAt);
+constexpr off_t kTransparencyAt = static_cast<off_t>(kit::kDecodedTransparencyAt);
 constexpr off_t kPixelsAt = static_cast<off_t>(kit::kDecodedPixelsAt);
-static_assert(sizeof(Report) <= kPaletteAt, "the report fits before the palette");
 
 // All of size bytes at offset at, through pread or pwrite, however many calls
 // that takes.
