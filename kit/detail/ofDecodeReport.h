@@ -13,7 +13,7 @@
 namespace kit {
 
 struct DecodeReport {
-    std::int32_t format;    // a FREE_IMAGE_FORMAT, written first of all
+    std::int32_t format;     // a FREE_IMAGE_FORMAT, written first of all
     std::uint32_t complete;  // 1 once everything below is written
     std::uint32_t imageType, width, height, bpp, pitch;
     std::uint32_t redMask, greenMask, blueMask;
