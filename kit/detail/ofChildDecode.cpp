@@ -14,22 +14,12 @@
 
 namespace {
 
-struct Report {
-    std::int32_t format;
-    std::uint32_t complete;
-    std::uint32_t imageType, width, height, bpp, pitch;
-    std::uint32_t redMask, greenMask, blueMask;
-    std::uint32_t paletteEntries, transparencyEntries, transparent, hasBackground;
-    RGBQUAD background;
-    std::uint32_t dotsX, dotsY;
-    std::uint64_t pixelBytes;
-};
+using Report = kit::DecodeReport;
+using kit::kMaxPaletteEntries;
 
-constexpr off_t kPaletteAt = 256;
-constexpr std::uint32_t kMaxPaletteEntries = 256;
-constexpr off_t kTransparencyAt = kPaletteAt + kMaxPaletteEntries * sizeof(RGBQUAD);
+constexpr off_t kPaletteAt = static_cast<off_t>(kit::kDecodedPaletteAt);
+constexpr off_t kTransparencyAt = static_cast<off_t>(kit::kDecodedTransparencyAt);
 constexpr off_t kPixelsAt = static_cast<off_t>(kit::kDecodedPixelsAt);
-static_assert(sizeof(Report) <= kPaletteAt, "the report fits before the palette");
 
 // All of size bytes at offset at, through pread or pwrite, however many calls
 // that takes.
@@ -104,7 +94,8 @@ bool writePlain(int out, FIBITMAP* dib, Report& report) {
     const unsigned height = FreeImage_GetHeight(dib);
     const std::size_t rowBytes = std::size_t{width} * (FreeImage_GetBPP(dib) / 8);
     // Rows go out a batch at a time, about a MiB each.
-    const unsigned batchRows = static_cast<unsigned>(std::max<std::size_t>(1, (std::size_t{1} << 20) / rowBytes));
+    const unsigned batchRows =
+        static_cast<unsigned>(std::max<std::size_t>(1, (std::size_t{1} << 20) / rowBytes));
     std::vector<unsigned char> batch(rowBytes * std::min(batchRows, height));
     for (unsigned y = 0; y < height; y += batchRows) {
         const unsigned rows = std::min(batchRows, height - y);
@@ -125,11 +116,22 @@ bool writeBitmap(int out, FIBITMAP* dib, Report& report) {
     report.redMask = FreeImage_GetRedMask(dib);
     report.greenMask = FreeImage_GetGreenMask(dib);
     report.blueMask = FreeImage_GetBlueMask(dib);
+    // FreeImage reads every 16-bit bitmap that is not 5-6-5 (a BMP's own
+    // bit fields, none at all) as 5-5-5; so does the picture that comes back.
+    if (report.imageType == FIT_BITMAP && report.bpp == 16 &&
+        !(report.redMask == FI16_565_RED_MASK && report.greenMask == FI16_565_GREEN_MASK &&
+          report.blueMask == FI16_565_BLUE_MASK)) {
+        report.redMask = FI16_555_RED_MASK;
+        report.greenMask = FI16_555_GREEN_MASK;
+        report.blueMask = FI16_555_BLUE_MASK;
+    }
     const RGBQUAD* palette = FreeImage_GetPalette(dib);
-    report.paletteEntries = palette != nullptr ? std::min(FreeImage_GetColorsUsed(dib), kMaxPaletteEntries) : 0;
+    report.paletteEntries =
+        palette != nullptr ? std::min(FreeImage_GetColorsUsed(dib), kMaxPaletteEntries) : 0;
     const BYTE* table = FreeImage_GetTransparencyTable(dib);
     report.transparencyEntries =
-        table != nullptr ? std::min<std::uint32_t>(FreeImage_GetTransparencyCount(dib), kMaxPaletteEntries) : 0;
+        table != nullptr ? std::min<std::uint32_t>(FreeImage_GetTransparencyCount(dib), kMaxPaletteEntries)
+                         : 0;
     report.transparent = FreeImage_IsTransparent(dib) ? 1 : 0;
     report.hasBackground = FreeImage_GetBackgroundColor(dib, &report.background) ? 1 : 0;
     report.dotsX = FreeImage_GetDotsPerMeterX(dib);
@@ -141,14 +143,101 @@ bool writeBitmap(int out, FIBITMAP* dib, Report& report) {
 
 bool readReport(int in, Report& report) { return readAll(in, &report, sizeof report, 0); }
 
-// The report's sizes agree with each other, with the limits and with what
-// the memory file holds.
-bool consistent(int in, const Report& report) {
+// A format FreeImage reads: the child decodes no other.
+bool readableFormat(std::int32_t format) {
+    return format >= 0 && format < FreeImage_GetFIFCount() &&
+           FreeImage_FIFSupportsReading(static_cast<FREE_IMAGE_FORMAT>(format));
+}
+
+bool isFlag(std::uint32_t value) { return value == 0 || value == 1; }
+
+// The memory file holds the report's pixels and not a byte more.
+bool holdsExactly(int in, std::uint64_t size) {
     struct stat held;
-    return report.complete == 1 && withinPixelLimit(report.width, report.height) &&
-           report.pixelBytes == std::uint64_t{report.pitch} * report.height && fstat(in, &held) == 0 &&
-           static_cast<std::uint64_t>(held.st_size) >= kPixelsAt + report.pixelBytes &&
-           report.paletteEntries <= kMaxPaletteEntries && report.transparencyEntries <= kMaxPaletteEntries;
+    if (fstat(in, &held) != 0 || held.st_size < 0) return false;
+    const auto bytes = static_cast<std::uint64_t>(held.st_size);
+    return bytes <= kit::kMaxDecodedFileBytes && bytes == size;
+}
+
+// The report's sizes, in either form, agree with each other, with the limits
+// and with what the memory file holds.
+bool consistent(int in, const Report& report) {
+    return report.complete == 1 && readableFormat(report.format) && report.width > 0 && report.height > 0 &&
+           std::uint64_t{report.width} * report.height <= kit::kMaxImagePixels &&
+           report.pixelBytes == std::uint64_t{report.pitch} * report.height &&
+           holdsExactly(in, kPixelsAt + report.pixelBytes);
+}
+
+// The one depth FreeImage gives each pixel type; FIT_BITMAP has six.
+bool freeImageDepth(FREE_IMAGE_TYPE type, std::uint32_t bpp) {
+    switch (type) {
+        case FIT_BITMAP: return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
+        case FIT_UINT16:
+        case FIT_INT16: return bpp == 16;
+        case FIT_UINT32:
+        case FIT_INT32:
+        case FIT_FLOAT: return bpp == 32;
+        case FIT_RGB16: return bpp == 48;
+        case FIT_RGBA16:
+        case FIT_DOUBLE: return bpp == 64;
+        case FIT_RGBF: return bpp == 96;
+        case FIT_COMPLEX:
+        case FIT_RGBAF: return bpp == 128;
+        default: return false;
+    }
+}
+
+// A FreeImage row: whole bytes, padded to 4.
+std::uint64_t freeImagePitch(std::uint64_t width, std::uint64_t bpp) {
+    return ((width * bpp + 7) / 8 + 3) & ~std::uint64_t{3};
+}
+
+bool hasPalette(FREE_IMAGE_TYPE type, std::uint32_t bpp) { return type == FIT_BITMAP && bpp <= 8; }
+
+// FreeImage gives a palette of 2^bpp colours to every bitmap of 8 bits or
+// fewer, and to no other.
+bool paletteFits(FREE_IMAGE_TYPE type, const Report& report) {
+    return report.paletteEntries == (hasPalette(type, report.bpp) ? std::uint32_t{1} << report.bpp : 0);
+}
+
+// FreeImage keeps up to 256 transparency entries, whatever the palette's
+// size, for palette bitmaps only.
+bool transparencyFits(FREE_IMAGE_TYPE type, const Report& report) {
+    return report.transparencyEntries <= (hasPalette(type, report.bpp) ? kMaxPaletteEntries : 0);
+}
+
+bool masksAre(const Report& report, std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+    return report.redMask == red && report.greenMask == green && report.blueMask == blue;
+}
+
+// The masks FreeImage tells: 5-5-5 or 5-6-5 for 16-bit bitmaps, its one
+// channel order for 24 and 32 bits, none for any other depth or type.
+bool masksFit(FREE_IMAGE_TYPE type, const Report& report) {
+    if (type == FIT_BITMAP && report.bpp == 16)
+        return masksAre(report, FI16_555_RED_MASK, FI16_555_GREEN_MASK, FI16_555_BLUE_MASK) ||
+               masksAre(report, FI16_565_RED_MASK, FI16_565_GREEN_MASK, FI16_565_BLUE_MASK);
+    if (type == FIT_BITMAP && (report.bpp == 24 || report.bpp == 32))
+        return masksAre(report, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK);
+    return masksAre(report, 0, 0, 0);
+}
+
+// A bitmap as FreeImage would allocate it from the report.
+bool bitmapFits(const Report& report) {
+    const auto type = static_cast<FREE_IMAGE_TYPE>(report.imageType);
+    return hasEightBitForm(type) && freeImageDepth(type, report.bpp) &&
+           report.pitch == freeImagePitch(report.width, report.bpp) && paletteFits(type, report) &&
+           transparencyFits(type, report) && masksFit(type, report) && isFlag(report.transparent) &&
+           isFlag(report.hasBackground);
+}
+
+// Plain pixels: rows of whole pixels back to back, and nothing of a bitmap's
+// own (palette, transparency, masks, background, resolution).
+bool plainFits(const Report& report) {
+    const std::uint32_t bpp = report.bpp;
+    return report.imageType == FIT_BITMAP && (bpp == 8 || bpp == 24 || bpp == 32) &&
+           report.pitch == std::uint64_t{report.width} * (bpp / 8) && report.paletteEntries == 0 &&
+           report.transparencyEntries == 0 && masksAre(report, 0, 0, 0) && report.transparent == 0 &&
+           report.hasBackground == 0 && report.dotsX == 0 && report.dotsY == 0;
 }
 
 // Room for size bytes, in huge pages where the kernel has them, and the
@@ -173,34 +262,28 @@ std::vector<unsigned char> pictureStorage(std::size_t size) {
     return bytes;
 }
 
+// Both read only after every check: the sizes they allocate are the
+// report's, checked against the limits and the memory file. A file cut
+// short after the check gives a short read, which refuses it.
 bool readPlain(int in, const Report& report, kit::PlainPixels& plain) {
-    const std::uint32_t bpp = report.bpp;
-    if (report.imageType != FIT_BITMAP || (bpp != 8 && bpp != 24 && bpp != 32) ||
-        report.pitch != std::uint64_t{report.width} * (bpp / 8))
-        return false;
     std::vector<unsigned char> bytes = pictureStorage(report.pixelBytes);
     if (!readAll(in, bytes.data(), bytes.size(), kPixelsAt)) return false;
     plain.width = static_cast<int>(report.width);
     plain.height = static_cast<int>(report.height);
-    plain.bpp = static_cast<int>(bpp);
+    plain.bpp = static_cast<int>(report.bpp);
     plain.bytes = std::move(bytes);
     return true;
 }
 
 kit::Bitmap readBitmap(int in, const Report& report) {
-    const auto type = static_cast<FREE_IMAGE_TYPE>(report.imageType);
-    if (!hasEightBitForm(type)) return nullptr;
-    kit::Bitmap dib(FreeImage_AllocateT(type, static_cast<int>(report.width), static_cast<int>(report.height),
+    kit::Bitmap dib(FreeImage_AllocateT(static_cast<FREE_IMAGE_TYPE>(report.imageType),
+                                        static_cast<int>(report.width), static_cast<int>(report.height),
                                         static_cast<int>(report.bpp), report.redMask, report.greenMask,
                                         report.blueMask));
-    if (!dib || FreeImage_GetBPP(dib.get()) != report.bpp || FreeImage_GetPitch(dib.get()) != report.pitch)
+    if (!dib || !readAll(in, FreeImage_GetBits(dib.get()), report.pixelBytes, kPixelsAt)) return nullptr;
+    if (report.paletteEntries > 0 &&
+        !readAll(in, FreeImage_GetPalette(dib.get()), report.paletteEntries * sizeof(RGBQUAD), kPaletteAt))
         return nullptr;
-    if (!readAll(in, FreeImage_GetBits(dib.get()), report.pixelBytes, kPixelsAt)) return nullptr;
-    RGBQUAD* palette = FreeImage_GetPalette(dib.get());
-    if (report.paletteEntries > 0) {
-        if (palette == nullptr || FreeImage_GetColorsUsed(dib.get()) != report.paletteEntries) return nullptr;
-        if (!readAll(in, palette, report.paletteEntries * sizeof(RGBQUAD), kPaletteAt)) return nullptr;
-    }
     if (report.transparencyEntries > 0) {
         BYTE table[kMaxPaletteEntries];
         if (!readAll(in, table, report.transparencyEntries, kTransparencyAt)) return nullptr;
@@ -237,8 +320,8 @@ int kit::decodeInto(int out, const unsigned char* bytes, std::size_t size, FREE_
     report.width = FreeImage_GetWidth(dib.get());
     report.height = FreeImage_GetHeight(dib.get());
     report.bpp = FreeImage_GetBPP(dib.get());
-    const bool written = form == ImageForm::Plain ? writePlain(out, dib.get(), report)
-                                                  : writeBitmap(out, dib.get(), report);
+    const bool written =
+        form == ImageForm::Plain ? writePlain(out, dib.get(), report) : writeBitmap(out, dib.get(), report);
     if (!written) return kRefused;
     report.complete = 1;
     return writeAll(out, &report, sizeof report, 0) ? 0 : kRefused;
@@ -246,14 +329,16 @@ int kit::decodeInto(int out, const unsigned char* bytes, std::size_t size, FREE_
 
 FREE_IMAGE_FORMAT kit::decodedFormat(int in) {
     Report report{};
-    if (!readReport(in, report)) return FIF_UNKNOWN;
+    if (!readReport(in, report) || report.format < FIF_UNKNOWN || report.format >= FreeImage_GetFIFCount())
+        return FIF_UNKNOWN;
     return static_cast<FREE_IMAGE_FORMAT>(report.format);
 }
 
 bool kit::readDecoded(int in, ImageForm form, ImageFile& file) {
     Report report{};
     if (!readReport(in, report) || !consistent(in, report)) return false;
-    if (form == ImageForm::Plain) return readPlain(in, report, file.plain);
+    if (form == ImageForm::Plain) return plainFits(report) && readPlain(in, report, file.plain);
+    if (!bitmapFits(report)) return false;
     file.bitmap = readBitmap(in, report);
     return file.bitmap != nullptr;
 }

@@ -1,8 +1,7 @@
 // The two halves of a decode in a child process: the child decodes the file's
-// bytes into a memory file, the parent rebuilds the picture from it. The
-// memory file holds a fixed report (format, sizes, type, masks), the palette
-// and transparency table, and the pixels; the parent believes none of it
-// without checking it against the limits.
+// bytes into a memory file laid out as ofDecodeReport.h says, the parent
+// rebuilds the picture from it. The parent believes none of it without
+// checking it against the limits and against what FreeImage itself makes.
 #pragma once
 
 #include <FreeImage.h>
@@ -10,18 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kit/detail/ofDecodeReport.h"
 #include "kit/ofImageFile.h"
 
 namespace kit {
-
-// Where the pixels start in the memory file, after the report, the palette
-// and the transparency table.
-constexpr std::uint64_t kDecodedPixelsAt = 4096;
-
-// The largest memory file a decode within the pixel limit can leave: 8
-// bytes a pixel (16 bits a channel with alpha; rows of narrower pixels are
-// padded to 4 bytes, at most 8 a pixel) after the report.
-constexpr std::uint64_t kMaxDecodedFileBytes = kDecodedPixelsAt + 8 * kMaxImagePixels;
 
 // In the child: tells the format of bytes (by their content, else
 // nameFormat), writes it to out at once, then decodes them within the pixel
