@@ -280,14 +280,22 @@ kit::Bitmap readBitmap(int in, const Report& report) {
                                         static_cast<int>(report.width), static_cast<int>(report.height),
                                         static_cast<int>(report.bpp), report.redMask, report.greenMask,
                                         report.blueMask));
-    if (!dib || !readAll(in, FreeImage_GetBits(dib.get()), report.pixelBytes, kPixelsAt)) return nullptr;
-    if (report.paletteEntries > 0 &&
-        !readAll(in, FreeImage_GetPalette(dib.get()), report.paletteEntries * sizeof(RGBQUAD), kPaletteAt))
+    if (!dib) return nullptr;
+    // Every copy is sized by where it goes, whatever the report said: the
+    // checks above decide whether the picture is taken, these that no copy
+    // runs past the bitmap's own storage.
+    FIBITMAP* const bitmap = dib.get();
+    const std::uint64_t pixelBytes = std::uint64_t{FreeImage_GetPitch(bitmap)} * FreeImage_GetHeight(bitmap);
+    if (!readAll(in, FreeImage_GetBits(bitmap), pixelBytes, kPixelsAt)) return nullptr;
+    RGBQUAD* const palette = FreeImage_GetPalette(bitmap);
+    if (report.paletteEntries > 0 && palette != nullptr &&
+        !readAll(in, palette, FreeImage_GetColorsUsed(bitmap) * sizeof(RGBQUAD), kPaletteAt))
         return nullptr;
     if (report.transparencyEntries > 0) {
         BYTE table[kMaxPaletteEntries];
-        if (!readAll(in, table, report.transparencyEntries, kTransparencyAt)) return nullptr;
-        FreeImage_SetTransparencyTable(dib.get(), table, static_cast<int>(report.transparencyEntries));
+        const std::uint32_t entries = std::min(report.transparencyEntries, kMaxPaletteEntries);
+        if (!readAll(in, table, entries, kTransparencyAt)) return nullptr;
+        FreeImage_SetTransparencyTable(bitmap, table, static_cast<int>(entries));
     }
     FreeImage_SetTransparent(dib.get(), report.transparent != 0 ? TRUE : FALSE);
     if (report.hasBackground != 0) {
