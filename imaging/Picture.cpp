@@ -104,7 +104,8 @@ void Picture::update() {
         const bool grey = kit::isIntegerGrey(imageType);
         FIBITMAP* eightBits = nullptr;
         if (!converted) {
-            eightBits = grey ? kit::integerGreyToEightBits(bitmap).release() : FreeImage_ConvertTo24Bits(bitmap);
+            eightBits =
+                grey ? kit::integerGreyToEightBits(bitmap).release() : FreeImage_ConvertTo24Bits(bitmap);
         }
         if (eightBits == nullptr) {
             // A depth that FreeImage cannot bring to 24 bits (floating-point

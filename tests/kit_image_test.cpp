@@ -104,6 +104,8 @@ const Bytes kSignedGrey = bigEndian16({0x7FFF, 0x4000, 0x2020, 0x8000, 0xFFFF, 0
 const Bytes kSignedGreyBottomFirst = {0, 0, 1, 255, 128, 64};
 
 const std::string kGrey16Png = "-define png:color-type=0 -define png:bit-depth=16 PNG:";
+// ImageMagick keeps each sample's bits and marks them as two's complement.
+const std::string kSignedTiff = "-define quantum:format=signed -compress none TIFF:";
 
 struct PngCase {
     const char* name;
@@ -130,8 +132,8 @@ std::vector<PngCase> pngCases() {
         {"rgb.png", kPpmHeader, kRgbTopFirst, "PNG24:", 8, 2, FIT_BITMAP, 24, kRgbBottomFirst,
          "RGB is three bytes a pixel with no row padding"},
         {"grey.png", "P5\n3 2\n255\n", {0, 85, 170, 255, 16, 32},
-         "-define png:color-type=0 -define png:bit-depth=8 PNG:", 8, 0, FIT_BITMAP, 8, {255, 16, 32, 0, 85, 170},
-         "grey stays one byte a pixel"},
+         "-define png:color-type=0 -define png:bit-depth=8 PNG:", 8, 0, FIT_BITMAP, 8,
+         {255, 16, 32, 0, 85, 170}, "grey stays one byte a pixel"},
         {"palette8.png", kPpmHeader, kRgbTopFirst, "PNG8:", 8, 3, FIT_BITMAP, 24, kRgbBottomFirst,
          "an 8-bit palette is looked up into RGB"},
         {"palette4.png", kPpmHeader, kRgbTopFirst, "-define png:color-type=3 -define png:bit-depth=4 PNG:", 4, 3,
@@ -156,11 +158,11 @@ std::vector<PngCase> pngCases() {
         {"grey32.tif", kPgm16Header, bigEndian16({0x4040, 0x2020, 0x1010, 0x0808, 0x00FF, 0x0000}),
          "-depth 32 -compress none TIFF:", 0, 0, FIT_UINT32, 8, {8, 0, 0, 64, 32, 16},
          "32-bit grey by its top byte: a dark picture stays dark"},
-        {"signed16.tif", kPgm16Header, kSignedGrey, "-depth 16 -define quantum:format=signed -compress none TIFF:",
-         0, 0, FIT_INT16, 8, kSignedGreyBottomFirst,
+        {"signed16.tif", kPgm16Header, kSignedGrey, "-depth 16 " + kSignedTiff, 0, 0, FIT_INT16, 8,
+         kSignedGreyBottomFirst,
          "signed 16-bit grey: below 0 is black, 32767 is 255, 8224 is 64"},
-        {"signed32.tif", kPgm16Header, kSignedGrey, "-depth 32 -define quantum:format=signed -compress none TIFF:",
-         0, 0, FIT_INT32, 8, kSignedGreyBottomFirst, "signed 32-bit grey likewise"},
+        {"signed32.tif", kPgm16Header, kSignedGrey, "-depth 32 " + kSignedTiff, 0, 0, FIT_INT32, 8,
+         kSignedGreyBottomFirst, "signed 32-bit grey likewise"},
         {"bilevel.png", "P4\n3 2\n", {0xa0, 0x40},  // black white black / white black white
          "-define png:color-type=0 -define png:bit-depth=1 PNG:", 1, 0, FIT_BITMAP, 24,
          {255, 255, 255, 0, 0, 0, 255, 255, 255,  //
@@ -173,7 +175,8 @@ TEST_F(ImageFiles, PixelsBottomRowFirstPerKindOfPng) {
     for (const PngCase& c : pngCases()) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.guards);
         if (c.options.empty()) {
-            ASSERT_TRUE(writeWholeFile(data(c.name), c.header + std::string(c.samples.begin(), c.samples.end())));
+            const std::string netpbm = c.header + std::string(c.samples.begin(), c.samples.end());
+            ASSERT_TRUE(writeWholeFile(data(c.name), netpbm));
         } else {
             makePng(c.name, c.header, c.samples, c.options);
         }

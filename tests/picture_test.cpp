@@ -84,8 +84,8 @@ const FileCase kFiles[] = {
     {"rgba.png", &kRgba},       {"rgb.png", &kRgb},         {"grey.png", &kGrey},
     {"palette8.png", &kPalette8}, {"palette4.png", &kPalette4}, {"bilevel.png", &kBilevel},
     {"greyalpha.png", &kGreyAlpha}, {"rgb16.png", &kRgb16},  {"grey16.png", &kGrey16},
-    {"grey16-dark.png", &kGrey16Dark}, {"grey16-white.png", &kGrey16White}, {"grey16-mixed.png", &kGrey16Mixed},
-    {"grey64.png", &kGrey64},
+    {"grey16-dark.png", &kGrey16Dark}, {"grey16-white.png", &kGrey16White},
+    {"grey16-mixed.png", &kGrey16Mixed}, {"grey64.png", &kGrey64},
 };
 
 // ImageMagick's convert with the arguments, in the working directory.
@@ -439,7 +439,7 @@ TEST_F(PictureFiles, SetImageType) {
         {"rgba.png", 1, 1, 24, {50, 60, 70}, "alpha dropped"},
         {"grey.png", 1, 1, 24, {200, 200, 200}, "grey spread over three channels"},
         {"grey.png", 2, 2, 32, {200, 200, 200, 255}, "grey with opaque alpha"},
-        {"grey16-dark.png", 1, 1, 24, {64, 64, 64}, "16-bit grey, already 8 bits, spread over three channels"},
+        {"grey16-dark.png", 1, 1, 24, {64, 64, 64}, "16-bit grey, made 8 bits, spread over three channels"},
         {"grey16-dark.png", 2, 2, 32, {64, 64, 64, 255}, "16-bit grey with opaque alpha"},
         {"grey16-dark.png", 0, 0, 8, {64}, "16-bit grey is grey already"},
         {"rgb.png", 0, 0, 8, {}, "to grey: one byte per pixel"},
@@ -953,7 +953,9 @@ TEST_F(PictureGl, DeepGreyDrawsByItsHighByte) {
     const struct {
         const char* file;
         Bytes rgb;
-    } rows[] = {{"grey64.png", {64, 64, 64}}, {"grey16-dark.png", {64, 64, 64}}, {"grey16-white.png", {255, 255, 255}}};
+    } rows[] = {{"grey64.png", {64, 64, 64}},
+                {"grey16-dark.png", {64, 64, 64}},
+                {"grey16-white.png", {255, 255, 255}}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);
         Picture p;

@@ -79,8 +79,9 @@ grey_photo() {
     local file=$1 depth=$2 sample=$3
     local maxval=255 bytes=$((640 * 200))
     [ "$depth" -eq 8 ] || { maxval=65535; bytes=$((bytes * 2)); }
-    { printf 'P5\n640 200\n%d\n' "$maxval"; head -c "$bytes" /dev/zero | tr '\0' "\\$(printf '%03o' "$sample")"; } \
-        >"$file.pgm"
+    local octal
+    octal=$(printf '%03o' "$sample")
+    { printf 'P5\n640 200\n%d\n' "$maxval"; head -c "$bytes" /dev/zero | tr '\0' "\\$octal"; } >"$file.pgm"
     "$E2E_CONVERT" "$file.pgm" -define png:color-type=0 -define png:bit-depth="$depth" PNG:"$file"
     local kind
     kind=$(e2e_png_color_type "$file")
