@@ -9,6 +9,7 @@
 
 #include "imaging/PictureFormats.h"
 #include "kit/ofFreeImage.h"
+#include "kit/ofIntegerGrey.h"
 
 Picture::Picture() {
     kit::ensureFreeImage();
@@ -68,8 +69,8 @@ void Picture::swapRedBlue(bool four) {
 unsigned char* Picture::getPixels() { return bitmap != nullptr ? pixels : nullptr; }
 
 void Picture::update() {
-    // At most one conversion: FreeImage's 24-bit conversion either gives 24
-    // bits or fails, and a failure must not be retried for ever.
+    // At most one conversion: each either gives 8-bit grey or 24 bits, or
+    // fails, and a failure must not be retried for ever.
     bool converted = false;
     for (;;) {
         if (bitmap == nullptr) {
@@ -81,29 +82,40 @@ void Picture::update() {
         width = static_cast<int>(FreeImage_GetWidth(bitmap));
         height = static_cast<int>(FreeImage_GetHeight(bitmap));
         bpp = static_cast<int>(FreeImage_GetBPP(bitmap));
-        const FREE_IMAGE_COLOR_TYPE colorType = FreeImage_GetColorType(bitmap);
-        if (bpp == 8 && colorType != FIC_PALETTE) {
-            type = picture::kGrey;
-            break;
+        // Only an ordinary bitmap is typed by its depth: 32-bit integer or
+        // floating-point grey is no colour with alpha.
+        const FREE_IMAGE_TYPE imageType = FreeImage_GetImageType(bitmap);
+        if (imageType == FIT_BITMAP) {
+            const FREE_IMAGE_COLOR_TYPE colorType = FreeImage_GetColorType(bitmap);
+            if (bpp == 8 && colorType != FIC_PALETTE) {
+                type = picture::kGrey;
+                break;
+            }
+            if (bpp == 24) {
+                type = picture::kColour;
+                break;
+            }
+            if (bpp == 32) {
+                type = picture::kColourAlpha;
+                break;
+            }
         }
-        if (bpp == 24) {
-            type = picture::kColour;
-            break;
+        // Integer grey of 16 or 32 bits stays grey, by its top byte.
+        const bool grey = kit::isIntegerGrey(imageType);
+        FIBITMAP* eightBits = nullptr;
+        if (!converted) {
+            eightBits =
+                grey ? kit::integerGreyToEightBits(bitmap).release() : FreeImage_ConvertTo24Bits(bitmap);
         }
-        if (bpp == 32) {
-            type = picture::kColourAlpha;
-            break;
-        }
-        FIBITMAP* colour = converted ? nullptr : FreeImage_ConvertTo24Bits(bitmap);
-        if (colour == nullptr) {
-            // A depth that FreeImage cannot bring to 24 bits (16-bit grey,
-            // floating-point pixels): nothing to show, so nothing is held.
+        if (eightBits == nullptr) {
+            // A depth that FreeImage cannot bring to 24 bits (floating-point
+            // pixels): nothing to show, so nothing is held.
             clear();
             return;
         }
         FreeImage_Unload(bitmap);
-        bitmap = colour;
-        type = picture::kColour;
+        bitmap = eightBits;
+        type = grey ? picture::kGrey : picture::kColour;
         converted = true;
     }
 

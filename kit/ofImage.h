@@ -16,8 +16,8 @@ public:
     // file, a size cap, a pixel limit checked on the header, a decode bounded
     // in memory and time). On failure returns false, says nothing and keeps
     // the image as it was. Files with alpha (8 or 16 bits a channel) become
-    // RGBA, 8-bit and 16-bit grey files one grey byte a pixel, every other
-    // kind RGB.
+    // RGBA, grey files of 8 bits and integer grey of 16 or 32 one grey byte a
+    // pixel (the high byte), every other kind RGB.
     bool loadImage(const std::string& name);
 
     // Rows of width pixels back to back, the picture's bottom row first; each

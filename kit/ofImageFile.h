@@ -38,10 +38,10 @@ enum class ImageForm {
     // A FreeImage bitmap as the decoder made it: its type, depth, masks,
     // palette and transparency, rows bottom-up.
     Bitmap,
-    // Plain bytes of 8 bits a channel: 32-bit and 16-bit-a-channel pictures
-    // with alpha as R, G, B, A; 8-bit and 16-bit grey as one byte; every
-    // other kind as R, G, B. Rows back to back, the picture's bottom row
-    // first.
+    // Plain bytes of 8 bits a channel, deeper samples by their high byte:
+    // 32-bit and 16-bit-a-channel pictures with alpha as R, G, B, A; 8-bit
+    // grey and integer grey of 16 or 32 bits as one byte; every other kind
+    // as R, G, B. Rows back to back, the picture's bottom row first.
     Plain,
 };
 

@@ -1,8 +1,9 @@
-// ofImage on real PNG files: ImageMagick writes them from exact pixels into a
-// temporary data folder, and the kit reads them back with FreeImage. Beside
-// them, files a user may drop in that are no picture or a hostile one: FIFOs,
-// sockets, devices, headers claiming huge pictures, chunks running past the
-// end, decoders that complain; and pictures right at the reader's bounds.
+// ofImage on real PNG files, and on deep grey PGM and TIFF ones: ImageMagick
+// writes them from exact pixels into a temporary data folder, and the kit
+// reads them back with FreeImage. Beside them, files a user may drop in that
+// are no picture or a hostile one: FIFOs, sockets, devices, headers claiming
+// huge pictures, chunks running past the end, decoders that complain; and
+// pictures right at the reader's bounds.
 #include <gtest/gtest.h>
 
 
@@ -84,14 +85,39 @@ const Bytes kRgbBottomFirst = {10, 20, 30, 40, 50, 60, 70, 80, 90,  //
                                255, 0, 0, 0, 255, 0, 0, 0, 255};
 
 const std::string kPpmHeader = "P6\n3 2\n255\n";
+const std::string kPgm16Header = "P5\n3 2\n65535\n";
+
+// Netpbm's 16-bit samples, high byte first.
+Bytes bigEndian16(const std::vector<unsigned>& samples) {
+    Bytes bytes;
+    for (const unsigned v : samples) {
+        bytes.push_back(static_cast<unsigned char>(v >> 8));
+        bytes.push_back(static_cast<unsigned char>(v & 0xFF));
+    }
+    return bytes;
+}
+
+// Grey of 16 bits whose low bytes, were they to count, would round 0x00FF up
+// and 0xFF00 down, and which spans the whole range, so that stretching it to
+// its own range would show at 0x00FF and 0xFF00.
+const Bytes kGrey16Mixed = bigEndian16({0x0000, 0x00FF, 0x4040, 0x8000, 0xFF00, 0xFFFF});
+const Bytes kGrey16MixedBottomFirst = {128, 255, 255, 0, 0, 64};
+// Read as two's complement: 32767, 16384, 8224 above -32768, -1, 128.
+const Bytes kSignedGrey = bigEndian16({0x7FFF, 0x4000, 0x2020, 0x8000, 0xFFFF, 0x0080});
+const Bytes kSignedGreyBottomFirst = {0, 0, 1, 255, 128, 64};
+
+const std::string kGrey16Png = "-define png:color-type=0 -define png:bit-depth=16 PNG:";
+// ImageMagick keeps each sample's bits and marks them as two's complement.
+const std::string kSignedTiff = "-define quantum:format=signed -compress none TIFF:";
 
 struct PngCase {
     const char* name;
     std::string header;  // netpbm source
     Bytes samples;       // source samples, top row first
-    std::string options;  // convert's output options
-    int pngBitDepth;
+    std::string options;  // convert's output options; empty: the netpbm file itself
+    int pngBitDepth;      // PNG rows only
     int pngColourType;  // 0 grey, 2 RGB, 3 palette, 6 RGBA
+    FREE_IMAGE_TYPE decoded;  // what FreeImage makes of the file
     int bpp;
     Bytes pixels;  // what getPixels must hold, bottom row first
     const char* guards;
@@ -102,23 +128,46 @@ std::vector<PngCase> pngCases() {
         {"rgba.png", "P7\nWIDTH 3\nHEIGHT 2\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n",
          {255, 0, 0, 255, 0, 255, 0, 200, 0, 0, 255, 100,  //
           10, 20, 30, 50, 40, 50, 60, 25, 70, 80, 90, 1},
-         "PNG32:", 8, 6, 32,
+         "PNG32:", 8, 6, FIT_BITMAP, 32,
          {10, 20, 30, 50, 40, 50, 60, 25, 70, 80, 90, 1,  //
           255, 0, 0, 255, 0, 255, 0, 200, 0, 0, 255, 100},
          "RGBA keeps four bytes, alpha last, colours in R, G, B order"},
-        {"rgb.png", kPpmHeader, kRgbTopFirst, "PNG24:", 8, 2, 24, kRgbBottomFirst,
+        {"rgb.png", kPpmHeader, kRgbTopFirst, "PNG24:", 8, 2, FIT_BITMAP, 24, kRgbBottomFirst,
          "RGB is three bytes a pixel with no row padding"},
         {"grey.png", "P5\n3 2\n255\n", {0, 85, 170, 255, 16, 32},
-         "-define png:color-type=0 -define png:bit-depth=8 PNG:", 8, 0, 8, {255, 16, 32, 0, 85, 170},
-         "grey stays one byte a pixel"},
-        {"palette8.png", kPpmHeader, kRgbTopFirst, "PNG8:", 8, 3, 24, kRgbBottomFirst,
+         "-define png:color-type=0 -define png:bit-depth=8 PNG:", 8, 0, FIT_BITMAP, 8,
+         {255, 16, 32, 0, 85, 170}, "grey stays one byte a pixel"},
+        {"palette8.png", kPpmHeader, kRgbTopFirst, "PNG8:", 8, 3, FIT_BITMAP, 24, kRgbBottomFirst,
          "an 8-bit palette is looked up into RGB"},
         {"palette4.png", kPpmHeader, kRgbTopFirst, "-define png:color-type=3 -define png:bit-depth=4 PNG:", 4, 3,
-         24, kRgbBottomFirst, "a 4-bit palette is looked up into RGB"},
-        {"rgb16.png", kPpmHeader, kRgbTopFirst, "-define png:bit-depth=16 PNG48:", 16, 2, 24, kRgbBottomFirst,
-         "16 bits a channel become 8-bit RGB"},
+         FIT_BITMAP, 24, kRgbBottomFirst, "a 4-bit palette is looked up into RGB"},
+        {"rgb16.png", kPpmHeader, kRgbTopFirst, "-define png:bit-depth=16 PNG48:", 16, 2, FIT_RGB16, 24,
+         kRgbBottomFirst, "16 bits a channel become 8-bit RGB"},
+        {"rgb16-high-byte.png", "P6\n3 2\n65535\n",
+         bigEndian16({0x4040, 0x4040, 0x4040, 0x00FF, 0x4040, 0xFF00, 0xFFFF, 0x8000, 0x0000,  //
+                      0x1234, 0x5678, 0x9ABC, 0x40FF, 0x3F00, 0x7F80, 0x0101, 0xFEFE, 0x80FF}),
+         "-define png:bit-depth=16 PNG48:", 16, 2, FIT_RGB16, 24,
+         {0x12, 0x56, 0x9A, 0x40, 0x3F, 0x7F, 0x01, 0xFE, 0x80,  //
+          64, 64, 64, 0, 64, 255, 255, 128, 0},
+         "16-bit RGB by each channel's high byte: 0x4040 is 64"},
+        {"grey16-4040.png", kPgm16Header, bigEndian16(std::vector<unsigned>(6, 0x4040)), kGrey16Png, 16, 0,
+         FIT_UINT16, 8, Bytes(6, 64), "16-bit grey by its high byte, not stretched to its own one value"},
+        {"grey16-ffff.png", kPgm16Header, bigEndian16(std::vector<unsigned>(6, 0xFFFF)), kGrey16Png, 16, 0,
+         FIT_UINT16, 8, Bytes(6, 255), "16-bit white is 255"},
+        {"grey16-mixed.png", kPgm16Header, kGrey16Mixed, kGrey16Png, 16, 0, FIT_UINT16, 8,
+         kGrey16MixedBottomFirst, "the low byte never counts, and the range is not stretched"},
+        {"grey16.pgm", kPgm16Header, kGrey16Mixed, "", 0, 0, FIT_UINT16, 8, kGrey16MixedBottomFirst,
+         "a 16-bit PGM is grey by its high byte too"},
+        {"grey32.tif", kPgm16Header, bigEndian16({0x4040, 0x2020, 0x1010, 0x0808, 0x00FF, 0x0000}),
+         "-depth 32 -compress none TIFF:", 0, 0, FIT_UINT32, 8, {8, 0, 0, 64, 32, 16},
+         "32-bit grey by its top byte: a dark picture stays dark"},
+        {"signed16.tif", kPgm16Header, kSignedGrey, "-depth 16 " + kSignedTiff, 0, 0, FIT_INT16, 8,
+         kSignedGreyBottomFirst,
+         "signed 16-bit grey: below 0 is black, 32767 is 255, 8224 is 64"},
+        {"signed32.tif", kPgm16Header, kSignedGrey, "-depth 32 " + kSignedTiff, 0, 0, FIT_INT32, 8,
+         kSignedGreyBottomFirst, "signed 32-bit grey likewise"},
         {"bilevel.png", "P4\n3 2\n", {0xa0, 0x40},  // black white black / white black white
-         "-define png:color-type=0 -define png:bit-depth=1 PNG:", 1, 0, 24,
+         "-define png:color-type=0 -define png:bit-depth=1 PNG:", 1, 0, FIT_BITMAP, 24,
          {255, 255, 255, 0, 0, 0, 255, 255, 255,  //
           0, 0, 0, 255, 255, 255, 0, 0, 0},
          "a 1-bit picture becomes RGB, not packed bits"},
@@ -128,13 +177,23 @@ std::vector<PngCase> pngCases() {
 TEST_F(ImageFiles, PixelsBottomRowFirstPerKindOfPng) {
     for (const PngCase& c : pngCases()) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.guards);
-        makePng(c.name, c.header, c.samples, c.options);
+        if (c.options.empty()) {
+            const std::string netpbm = c.header + std::string(c.samples.begin(), c.samples.end());
+            ASSERT_TRUE(writeWholeFile(data(c.name), netpbm));
+        } else {
+            makePng(c.name, c.header, c.samples, c.options);
+        }
         // The file really is the kind the row is about (byte 24 of a PNG is
-        // the bit depth, 25 the colour type).
-        const std::string file = readWholeFile(data(c.name));
-        ASSERT_GT(file.size(), 26u);
-        ASSERT_EQ(file[24], c.pngBitDepth);
-        ASSERT_EQ(file[25], c.pngColourType);
+        // the bit depth, 25 the colour type), and FreeImage reads it so.
+        if (fs::path(c.name).extension() == ".png") {
+            const std::string file = readWholeFile(data(c.name));
+            ASSERT_GT(file.size(), 26u);
+            ASSERT_EQ(file[24], c.pngBitDepth);
+            ASSERT_EQ(file[25], c.pngColourType);
+        }
+        const kit::ImageFile decoded = kit::loadImageFile(data(c.name).string());
+        ASSERT_NE(decoded.bitmap, nullptr);
+        ASSERT_EQ(FreeImage_GetImageType(decoded.bitmap.get()), c.decoded);
 
         ofImage image;
         ASSERT_TRUE(image.loadImage(c.name));

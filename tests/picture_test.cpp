@@ -68,6 +68,12 @@ const PngImage kRgb16 = {3, 2, 16, 2, {0x0A11, 0x1422, 0x1E33, 0x0B11, 0x1522, 0
                                        0x0C11, 0x1622, 0x2033, 0x3211, 0x3C22, 0x4633,
                                        0x3311, 0x3D22, 0x4733, 0x3411, 0x3E22, 0x4833}, {}};
 const PngImage kGrey16 = {3, 2, 16, 0, {1000, 2000, 3000, 40000, 50000, 60000}, {}};
+// Deep grey is brought down by its high byte: 0x4040 is as dark as 8-bit 64,
+// however narrow the picture's own range.
+const PngImage kGrey16Dark = {3, 2, 16, 0, std::vector<unsigned>(6, 0x4040), {}};
+const PngImage kGrey16White = {3, 2, 16, 0, std::vector<unsigned>(6, 0xFFFF), {}};
+const PngImage kGrey16Mixed = {3, 2, 16, 0, {0x0000, 0x00FF, 0x4040, 0x8000, 0xFF00, 0xFFFF}, {}};
+const PngImage kGrey64 = {3, 2, 8, 0, std::vector<unsigned>(6, 64), {}};
 
 struct FileCase {
     const char* name;
@@ -78,7 +84,34 @@ const FileCase kFiles[] = {
     {"rgba.png", &kRgba},       {"rgb.png", &kRgb},         {"grey.png", &kGrey},
     {"palette8.png", &kPalette8}, {"palette4.png", &kPalette4}, {"bilevel.png", &kBilevel},
     {"greyalpha.png", &kGreyAlpha}, {"rgb16.png", &kRgb16},  {"grey16.png", &kGrey16},
+    {"grey16-dark.png", &kGrey16Dark}, {"grey16-white.png", &kGrey16White},
+    {"grey16-mixed.png", &kGrey16Mixed}, {"grey64.png", &kGrey64},
 };
+
+// ImageMagick's convert with the arguments, in the working directory.
+void convert(const std::string& arguments) {
+    const std::string command = "convert " + arguments + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// Deep grey of other formats: a 16-bit PGM as it is, and TIFFs of 32-bit and
+// signed pixels that ImageMagick writes from 16-bit PGMs (scaling 16 bits to
+// 32 by repeating them; signed samples keep their bits).
+void writeDeepGreyFiles() {
+    const std::string header = "P5\n3 2\n65535\n";
+    // 0x0000, 0x00FF, 0x4040 above 0x8000, 0xFF00, 0xFFFF.
+    const std::string mixed("\x00\x00\x00\xFF\x40\x40\x80\x00\xFF\x00\xFF\xFF", 12);
+    // 0x4040, 0x2020, 0x1010 above 0x0808, 0x00FF, 0x0000.
+    const std::string dark("\x40\x40\x20\x20\x10\x10\x08\x08\x00\xFF\x00\x00", 12);
+    // As two's complement: 32767, 16384, 8224 above -32768, -1, 128.
+    const std::string signedGrey("\x7F\xFF\x40\x00\x20\x20\x80\x00\xFF\xFF\x00\x80", 12);
+    writeWholeFile("data/grey16.pgm", header + mixed);
+    writeWholeFile("dark.pgm", header + dark);
+    writeWholeFile("signed.pgm", header + signedGrey);
+    convert("dark.pgm -depth 32 -compress none TIFF:data/grey32.tif");
+    convert("signed.pgm -depth 16 -define quantum:format=signed -compress none TIFF:data/signed16.tif");
+    convert("signed.pgm -depth 32 -define quantum:format=signed -compress none TIFF:data/signed32.tif");
+}
 
 Bytes pixelCopy(Picture& p) {
     const unsigned char* pixels = p.getPixels();
@@ -135,7 +168,16 @@ TEST_F(PictureFiles, LoadGivesTypeDepthAndBottomRowFirst) {
                                   11, 101, 12, 12, 12, 102}, "grey with alpha arrives as RGBA"},
         {"rgb16.png", 1, 24, {0x32, 0x3C, 0x46, 0x33, 0x3D, 0x47, 0x34, 0x3E, 0x48, 0x0A, 0x14, 0x1E, 0x0B, 0x15,
                               0x1F, 0x0C, 0x16, 0x20}, "48 bits: converted to 8 bits per channel"},
+        {"grey16.png", 0, 8, {156, 195, 234, 3, 7, 11}, "16-bit grey stays grey, by its high byte"},
+        {"grey16-dark.png", 0, 8, Bytes(6, 64), "0x4040 is 64, not stretched to the picture's one value"},
+        {"grey16-white.png", 0, 8, Bytes(6, 255), "0xFFFF is 255"},
+        {"grey16-mixed.png", 0, 8, {128, 255, 255, 0, 0, 64}, "the low byte never counts"},
+        {"grey16.pgm", 0, 8, {128, 255, 255, 0, 0, 64}, "a 16-bit PGM likewise"},
+        {"grey32.tif", 0, 8, {8, 0, 0, 64, 32, 16}, "32-bit grey by its top byte, not taken for RGBA"},
+        {"signed16.tif", 0, 8, {0, 0, 1, 255, 128, 64}, "signed 16-bit grey: below 0 is black, 32767 is 255"},
+        {"signed32.tif", 0, 8, {0, 0, 1, 255, 128, 64}, "signed 32-bit grey likewise"},
     };
+    writeDeepGreyFiles();
     // Whatever was held before must not decide the type.
     const char* before[] = {nullptr, "grey.png", "rgb.png", "rgba.png"};
     for (const auto& row : rows) {
@@ -156,19 +198,33 @@ TEST_F(PictureFiles, LoadGivesTypeDepthAndBottomRowFirst) {
 }
 
 TEST_F(PictureFiles, UnconvertibleDepthClearsInsteadOfLooping) {
-    // 16-bit grey is no palette bitmap and FreeImage has no 24-bit form for it.
-    Picture p;
-    offTexture(p);
-    p.loadImage("rgb.png");
-    p.loadImage("grey16.png");
-    EXPECT_EQ(p.type, 3);
-    EXPECT_EQ(p.width, 0);
-    EXPECT_EQ(p.height, 0);
-    EXPECT_EQ(p.bpp, 0);
-    EXPECT_EQ(p.bitmap, nullptr);
-    EXPECT_EQ(p.getPixels(), nullptr);
-    EXPECT_EQ(p.pixels, nullptr) << "the old copy is freed with the rest";
-    EXPECT_TRUE(p.useTexture) << "cleared like any clear";
+    // Floating-point pixels have no 24-bit form in FreeImage; the reader
+    // refuses such files, so the bitmaps are made here. 32-bit float must not
+    // be taken for colour with alpha by its depth.
+    const struct {
+        FREE_IMAGE_TYPE type;
+        const char* name;
+    } rows[] = {{FIT_FLOAT, "float"}, {FIT_DOUBLE, "double"}, {FIT_RGBF, "RGB float"},
+                {FIT_RGBAF, "RGBA float"}, {FIT_COMPLEX, "complex"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Picture p;
+        offTexture(p);
+        p.loadImage("rgb.png");
+        ASSERT_NE(p.pixels, nullptr);
+        FreeImage_Unload(p.bitmap);
+        p.bitmap = FreeImage_AllocateT(row.type, 3, 2);
+        ASSERT_NE(p.bitmap, nullptr);
+        p.update();
+        EXPECT_EQ(p.type, 3);
+        EXPECT_EQ(p.width, 0);
+        EXPECT_EQ(p.height, 0);
+        EXPECT_EQ(p.bpp, 0);
+        EXPECT_EQ(p.bitmap, nullptr);
+        EXPECT_EQ(p.getPixels(), nullptr);
+        EXPECT_EQ(p.pixels, nullptr) << "the old copy is freed with the rest";
+        EXPECT_TRUE(p.useTexture) << "cleared like any clear";
+    }
 }
 
 // Every format FreeImage reads loads through the kit's bounded reader: a GIF
@@ -383,6 +439,9 @@ TEST_F(PictureFiles, SetImageType) {
         {"rgba.png", 1, 1, 24, {50, 60, 70}, "alpha dropped"},
         {"grey.png", 1, 1, 24, {200, 200, 200}, "grey spread over three channels"},
         {"grey.png", 2, 2, 32, {200, 200, 200, 255}, "grey with opaque alpha"},
+        {"grey16-dark.png", 1, 1, 24, {64, 64, 64}, "16-bit grey, made 8 bits, spread over three channels"},
+        {"grey16-dark.png", 2, 2, 32, {64, 64, 64, 255}, "16-bit grey with opaque alpha"},
+        {"grey16-dark.png", 0, 0, 8, {64}, "16-bit grey is grey already"},
         {"rgb.png", 0, 0, 8, {}, "to grey: one byte per pixel"},
         {"rgba.png", 0, 0, 8, {}, "to grey from alpha"},
         {"rgb.png", 1, 1, 24, {50, 60, 70}, "already that type: nothing converted"},
@@ -627,7 +686,8 @@ TEST_F(PictureGl, TextureFollowsTheType) {
     const struct {
         const char* file;
         GLint format;
-    } rows[] = {{"grey.png", GL_LUMINANCE}, {"rgb.png", GL_RGB}, {"rgba.png", GL_RGBA}, {"palette8.png", GL_RGB}};
+    } rows[] = {{"grey.png", GL_LUMINANCE}, {"rgb.png", GL_RGB},           {"rgba.png", GL_RGBA},
+                {"palette8.png", GL_RGB},  {"grey16.png", GL_LUMINANCE}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);
         Picture p;
@@ -885,6 +945,26 @@ TEST_F(PictureGl, DrawsUprightWhereverThePixelsCameFrom) {
         ofSetRectMode(OF_RECTMODE_CORNER);
         EXPECT_EQ(screenPixel(303, 201), red) << "top";
         EXPECT_EQ(screenPixel(303, 206), blue) << "bottom";
+    }
+}
+
+// Deep grey is drawn as bright as 8-bit grey of its high byte.
+TEST_F(PictureGl, DeepGreyDrawsByItsHighByte) {
+    const struct {
+        const char* file;
+        Bytes rgb;
+    } rows[] = {{"grey64.png", {64, 64, 64}},
+                {"grey16-dark.png", {64, 64, 64}},
+                {"grey16-white.png", {255, 255, 255}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        Picture p;
+        p.loadImage(row.file);
+        ASSERT_EQ(p.type, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor4f(1, 1, 1, 1);
+        p.draw(300, 200, 30, 20);
+        EXPECT_EQ(screenPixel(315, 210), row.rgb);
     }
 }
 

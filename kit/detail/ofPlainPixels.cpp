@@ -4,11 +4,16 @@
 
 #include <cstring>
 
+#include "kit/ofIntegerGrey.h"
+
 kit::Bitmap kit::toPlainDepth(Bitmap dib) {
-    if (FreeImage_GetImageType(dib.get()) != FIT_BITMAP) {
-        dib.reset(FreeImage_ConvertToType(dib.get(), FIT_BITMAP, TRUE));
-        if (!dib) return dib;
-    }
+    // Every depth is brought down by its high byte, never stretched to the
+    // picture's own range of values.
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(dib.get());
+    if (isIntegerGrey(type)) return integerGreyToEightBits(dib.get());
+    if (type == FIT_RGB16) return Bitmap(FreeImage_ConvertTo24Bits(dib.get()));
+    if (type == FIT_RGBA16) return Bitmap(FreeImage_ConvertTo32Bits(dib.get()));
+    if (type != FIT_BITMAP) return nullptr;  // floating-point and complex pixels
     const unsigned bits = FreeImage_GetBPP(dib.get());
     if (bits == 32 || bits == 24) return dib;
     if (bits == 8 && FreeImage_GetColorType(dib.get()) == FIC_MINISBLACK) return dib;

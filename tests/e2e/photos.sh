@@ -1,7 +1,8 @@
 # Photos other than a 32-bit one of 91 rows or more, in a temporary data
 # folder: a missing photo draws nothing and logs one warning naming the file;
 # a photo of 10 rows repeats its top row for the strands above it; a grey one
-# draws grey. None of them crashes the sketch: Esc still ends it with status 0.
+# draws grey, and a 16-bit grey one as bright as 8-bit grey of its high byte.
+# None of them crashes the sketch: Esc still ends it with status 0.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # counts FILE[REGION]: sets R, G and B to the numbers of pixels with that
@@ -65,4 +66,51 @@ for pair in "R G" "G R" "G B" "B G"; do
 done
 e2e_quit
 no_warning grey
+
+# --- deep grey: a 16-bit grey photo draws as bright as an 8-bit one of its
+# high byte (0x4040 as 64, not stretched to the photo's one value and so as
+# white). Ribbons are blended and antialiased, so each 16-bit run is held
+# against an 8-bit run of the same drag rather than against a fixed level. --
+
+# grey_photo FILE DEPTH SAMPLE: a 640x200 PNG of grey, DEPTH bits deep, every
+# pixel the byte SAMPLE (a 16-bit pixel holds it twice: 0x40 gives 0x4040),
+# written from an exact netpbm source.
+grey_photo() {
+    local file=$1 depth=$2 sample=$3
+    local maxval=255 bytes=$((640 * 200))
+    [ "$depth" -eq 8 ] || { maxval=65535; bytes=$((bytes * 2)); }
+    local octal
+    octal=$(printf '%03o' "$sample")
+    { printf 'P5\n640 200\n%d\n' "$maxval"; head -c "$bytes" /dev/zero | tr '\0' "\\$octal"; } >"$file.pgm"
+    "$E2E_CONVERT" "$file.pgm" -define png:color-type=0 -define png:bit-depth="$depth" PNG:"$file"
+    local kind
+    kind=$(e2e_png_color_type "$file")
+    [ "$kind" = "0 $depth" ] || e2e_fail "$file is colour type/depth '$kind', wanted '0 $depth'"
+}
+
+# brightest_drawn NAME DEPTH SAMPLE: draws the same arc over such a photo and
+# sets BRIGHTEST to the brightest channel value on the screen (0-255).
+brightest_drawn() {
+    local name=$1
+    grey_photo "$E2E_TMP/$name.png" "$2" "$3"
+    e2e_start "$(e2e_workdir "$E2E_TMP/$name.png")"
+    # shellcheck disable=SC2046
+    e2e_drag $(e2e_arc 640 540 330 200 340 60)
+    shot=$(e2e_shot_until 20 "$name" e2e_stroke_drawn 20000) || e2e_fail "$name: no ribbon"
+    BRIGHTEST=$("$E2E_CONVERT" "$shot" -format '%[fx:round(255*maxima)]\n' info:)
+    e2e_quit
+    no_warning "$name"
+}
+
+# name of the 8-bit run, name of the 16-bit run, the sample byte
+for pair in "grey8-64 grey16-4040 64" "grey8-255 grey16-ffff 255"; do
+    read -r eight sixteen sample <<<"$pair"
+    brightest_drawn "$eight" 8 "$sample"
+    expected=$BRIGHTEST
+    brightest_drawn "$sixteen" 16 "$sample"
+    e2e_log "brightest pixel: $eight $expected, $sixteen $BRIGHTEST"
+    [ "$expected" -le "$sample" ] || e2e_fail "$eight: brightest pixel $expected above the photo's $sample"
+    diff=$((BRIGHTEST - expected))
+    [ "${diff#-}" -le 4 ] || e2e_fail "$sixteen: brightest pixel $BRIGHTEST, the 8-bit photo's $expected"
+done
 e2e_log "ok"
