@@ -26,6 +26,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_begin
 
 [ -x "${RIBBONS_HOSTILE_PHOTOS:-}" ] || e2e_fail "RIBBONS_HOSTILE_PHOTOS (make_hostile_photos) is not set"
+command -v opj_compress >/dev/null || e2e_fail "opj_compress (libopenjp2-tools) is not installed"
 
 photos=$E2E_TMP/photos
 mkdir -p "$photos"
@@ -81,6 +82,11 @@ make_photos() {
     # tile-claim.tif, thumbnail-claim.jpg, text-flood.png, many-scans.jpg,
     # trailing-zeros.png and float.exr.
     "$RIBBONS_HOSTILE_PHOTOS" "$photos"
+    # The costliest valid picture to decode: opj_compress's default, lossless,
+    # of the noisy 16-bit RGBA picture, some 96 MB.
+    opj_compress -i "$photos/noisy-rgba64.pam" -o "$photos/4096-rgba64.jp2" >/dev/null \
+        || e2e_fail "opj_compress could not code the noisy picture"
+    rm "$photos/noisy-rgba64.pam"
     # libtiff prints some 60 lines over either; FreeImage cannot bring 32-bit
     # floats down to 8 bits, but reads the 8-bit one.
     "$E2E_CONVERT" -size 640x400 gradient:"$colours" -alpha set -depth 32 \
@@ -112,6 +118,7 @@ cases=(
     "4096 x 4096, 16 bits per channel RGBA|4096-rgba64.png|pixels|6 16 4096x4096|slow"
     "4096 x 4096 interlaced (Adam7)|4096-adam7.png|pixels|6 8 4096x4096|slow"
     "4096 x 4096 progressive JPEG|4096-progressive.jpg|pixels||slow"
+    "4096 x 4096 lossless JPEG 2000, 16 bits per channel RGBA|4096-rgba64.jp2|pixels||slow"
     "GIF|picture.gif|pixels||quick"
     "FIFO with no writer|fifo.png|none||quick"
     "directory|folder.png|none||quick"

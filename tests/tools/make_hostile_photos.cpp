@@ -3,8 +3,9 @@
 // chunk whose length runs 2 GiB past the end of the file, each a few dozen
 // bytes; and files that pass those checks yet cost a decoder dearly: a TIFF
 // tile claim, a JPEG's Exif thumbnail claim, a PNG text-chunk flood, a
-// progressive JPEG of many scans and a PNG with zeros after its image; and an
-// OpenEXR picture of floats.
+// progressive JPEG of many scans and a PNG with zeros after its image; an
+// OpenEXR picture of floats; and the noisy 4096 x 4096 16-bit RGBA PAM from
+// which the test codes its costliest valid picture.
 //
 //   make_hostile_photos DIR
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "tests/support/FloatExr.h"
 #include "tests/support/HostileImages.h"
 #include "tests/support/HostilePngs.h"
+#include "tests/support/NoisyPicture.h"
 #include "tests/support/WholeFile.h"
 
 using testsupport::writeWholeFile;
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
         {"text-flood.png", testsupport::pngWithTextFlood(100)},
         {"many-scans.jpg", testsupport::jpegWithManyScans(4096, 10000)},
         {"trailing-zeros.png", testsupport::pngWithTrailingZeros(4096, std::uint64_t{4} << 30)},
+        {"noisy-rgba64.pam", testsupport::noisyRgba64Pam(4096)},
     };
     for (const auto& file : files) {
         if (!writeWholeFile(dir + file.name, file.bytes)) {
