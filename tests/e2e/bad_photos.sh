@@ -13,7 +13,8 @@
 # run) plus 2 s; one that costs the decoder seconds (the costly files and the
 # valid ones at the pixel limit) within the decoder's time bound on the
 # clock (60 s) plus that margin. Each must take a drag, stay within 100 MiB of
-# the shipped photo's peak resident memory (VmHWM) and, just after the first
+# the shipped photo's peak resident memory (VmHWM), plus the file's own size,
+# which the sketch holds while it is decoded, and, just after the first
 # frame, of its resident memory (VmRSS), compared within the same build (the
 # sanitizers add their own), and end with status 0 on Esc, without a crash or
 # a sanitizer report (in the sanitizer build RIBBONS_BINARY is instrumented).
@@ -33,7 +34,7 @@ mkdir -p "$photos"
 
 FIRST_FRAME_MARGIN_MS=2000
 # The decoder's bound on the clock (kit::kDecodeBounds): a decode that goes on
-# is stopped at 10 s of processor time, and at 60 s on the clock.
+# is stopped at 30 s of processor time, and at 60 s on the clock.
 DECODE_CLOCK_MS=60000
 MEMORY_MARGIN_KIB=$((100 * 1024))
 # AddressSanitizer keeps up to 256 MiB of freed blocks in its quarantine, and
@@ -213,7 +214,9 @@ for row in "${cases[@]}"; do
     fi
     peak_kib=$(e2e_peak_kib)
     baseline_kib=${baseline_kib:-$peak_kib}
-    [ "$peak_kib" -le $((baseline_kib + MEMORY_MARGIN_KIB)) ] \
+    file_kib=0
+    [ -f "$photo" ] && file_kib=$(($(stat -c %s "$photo") / 1024))
+    [ "$peak_kib" -le $((baseline_kib + MEMORY_MARGIN_KIB + file_kib)) ] \
         || e2e_fail "$name: peak resident memory $((peak_kib / 1024)) MiB, the shipped photo's $((baseline_kib / 1024)) MiB"
     e2e_quit
     figures+=$(printf '\n  %-44s %-6s first frame %5d ms, peak %4d MiB (%+d MiB), resident %+d MiB' "$name" "$kind" \
