@@ -22,16 +22,17 @@ namespace kit {
 constexpr std::size_t kMaxImageFileBytes = std::size_t{96} << 20;
 
 // 4096 x 4096, in any shape; a picture of more pixels is refused on its
-// header, before its pixels are decoded.
+// header where FreeImage reads one alone, else once it is decoded (GIF,
+// JPEG 2000, DDS, SGI and a few more).
 constexpr std::uint64_t kMaxImagePixels = std::uint64_t{4096} * 4096;
 
 // What the decoder may spend on one file, in a process of its own. The
-// costliest valid picture at the pixel limit is a lossless JPEG 2000 of 16
-// bits a channel with alpha near the file-size cap: some 12 s of processor
-// time on an idle core, 400 MiB resident (550 MiB under AddressSanitizer's
-// allocator); every other format needs under 5 s and 260 MiB. The processor
-// time allows twice the slowest; the memory, twice the largest under the
-// sanitizers. The clock's bound is for a decoder that waits, and holds the
+// costliest valid picture at the pixel limit, a lossless JPEG 2000 of 16 bits
+// a channel with alpha near the file-size cap, needs about 20 s of one core
+// of a busy machine and 400 MiB resident (550 MiB under AddressSanitizer's
+// allocator); every other format, under 8 s and 260 MiB (430 MiB). The
+// processor time leaves that half as much again, the memory twice the
+// largest need. The clock's bound is for a decoder that waits, and holds the
 // slowest decode with every core busy.
 constexpr ChildBounds kDecodeBounds{std::size_t{1} << 30, std::chrono::milliseconds(30000),
                                     std::chrono::milliseconds(60000)};
