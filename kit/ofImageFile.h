@@ -28,7 +28,7 @@ constexpr std::uint64_t kMaxImagePixels = std::uint64_t{4096} * 4096;
 
 // What the decoder may spend on one file, in a process of its own. The
 // costliest valid picture at the pixel limit, a lossless JPEG 2000 of 16 bits
-// a channel with alpha near the file-size cap, needs about 20 s of one core
+// a channel with alpha near the file-size cap, needs 17 to 20 s of one core
 // of a busy machine and 400 MiB resident (550 MiB under AddressSanitizer's
 // allocator); every other format, under 8 s and 260 MiB (430 MiB). The
 // processor time leaves that half as much again, the memory twice the
