@@ -28,12 +28,11 @@ constexpr std::uint64_t kMaxImagePixels = std::uint64_t{4096} * 4096;
 
 // What the decoder may spend on one file, in a process of its own. The
 // costliest valid picture at the pixel limit, a lossless JPEG 2000 of 16 bits
-// a channel with alpha near the file-size cap, needs 17 to 20 s of one core
-// of a busy machine and 400 MiB resident (550 MiB under AddressSanitizer's
-// allocator); every other format, under 8 s and 260 MiB (430 MiB). The
-// processor time leaves that half as much again, the memory twice the
-// largest need. The clock's bound is for a decoder that waits, and holds the
-// slowest decode with every core busy.
+// a channel with alpha near the file-size cap, needs 15 to 17 s of an idle
+// core (up to 25 s on a busy machine) and 400 MiB resident (550 MiB under
+// AddressSanitizer's allocator); every other format, under 5 s and 260 MiB
+// (430 MiB). The memory bound is twice the largest need. The clock's bound is
+// for a decoder that waits, and holds the slowest decode with every core busy.
 constexpr ChildBounds kDecodeBounds{std::size_t{1} << 30, std::chrono::milliseconds(30000),
                                     std::chrono::milliseconds(60000)};
 
