@@ -22,15 +22,18 @@ namespace kit {
 constexpr std::size_t kMaxImageFileBytes = std::size_t{96} << 20;
 
 // 4096 x 4096, in any shape; a picture of more pixels is refused on its
-// header, before its pixels are decoded.
+// header where FreeImage reads one alone, else once it is decoded (GIF,
+// JPEG 2000, DDS, SGI and a few more).
 constexpr std::uint64_t kMaxImagePixels = std::uint64_t{4096} * 4096;
 
-// What the decoder may spend on one file, in a process of its own. A valid
-// picture at the pixel limit needs at most about 200 MiB there (16 bits a
-// channel with alpha: 128 MiB decoded, 64 MiB brought down to 8 bits) and
-// half a second of processor time on an idle machine, a few seconds on one
-// whose cores are all busy; the clock's bound is for a decoder that waits.
-constexpr ChildBounds kDecodeBounds{std::size_t{512} << 20, std::chrono::milliseconds(10000),
+// What the decoder may spend on one file, in a process of its own. The
+// costliest valid picture at the pixel limit, a lossless JPEG 2000 of 16 bits
+// a channel with alpha near the file-size cap, needs 15 to 17 s of an idle
+// core (up to 25 s on a busy machine) and 400 MiB resident (550 MiB under
+// AddressSanitizer's allocator); every other format, under 5 s and 260 MiB
+// (430 MiB). The memory bound is twice the largest need. The clock's bound is
+// for a decoder that waits, and holds the slowest decode with every core busy.
+constexpr ChildBounds kDecodeBounds{std::size_t{1} << 30, std::chrono::milliseconds(30000),
                                     std::chrono::milliseconds(60000)};
 
 // How the pixels come back.

@@ -37,6 +37,7 @@
 #include "tests/support/FloatExr.h"
 #include "tests/support/HostileImages.h"
 #include "tests/support/HostilePngs.h"
+#include "tests/support/NoisyPicture.h"
 #include "workload/ProcessUsage.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TempWorkDir.h"
@@ -731,6 +732,11 @@ TEST_F(ImageFiles, LargeValidPicturesLoadWithEveryCoreBusy) {
             data("rgba64.png").string());
     convert("-size 4096x4096 " + colours + " -alpha set -interlace PNG PNG32:" + data("adam7.png").string());
     convert("-size 4096x4096 " + colours + " -interlace JPEG -quality 92 JPEG:" + data("progressive.jpg").string());
+    // The costliest valid picture to decode: noisy 16-bit RGBA, lossless
+    // JPEG 2000 as opj_compress makes it by default.
+    ASSERT_TRUE(writeWholeFile("noisy.pam", testsupport::noisyRgba64Pam(4096)));
+    ASSERT_EQ(std::system("opj_compress -i noisy.pam -o data/rgba64.jp2 >/dev/null 2>&1"), 0);
+    fs::remove("noisy.pam");
     std::vector<pid_t> spinners(std::thread::hardware_concurrency());
     for (pid_t& spinner : spinners) {
         spinner = fork();
@@ -748,6 +754,7 @@ TEST_F(ImageFiles, LargeValidPicturesLoadWithEveryCoreBusy) {
         {"rgba64.png", 32, "16 bits a channel with alpha becomes RGBA"},
         {"adam7.png", 32, "an interlaced PNG"},
         {"progressive.jpg", 24, "a progressive JPEG"},
+        {"rgba64.jp2", 32, "lossless JPEG 2000 of 16 bits a channel with alpha, the slowest to decode"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.name) + ": " + row.guards);

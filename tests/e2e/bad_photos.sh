@@ -13,7 +13,8 @@
 # run) plus 2 s; one that costs the decoder seconds (the costly files and the
 # valid ones at the pixel limit) within the decoder's time bound on the
 # clock (60 s) plus that margin. Each must take a drag, stay within 100 MiB of
-# the shipped photo's peak resident memory (VmHWM) and, just after the first
+# the shipped photo's peak resident memory (VmHWM), plus the file's own size,
+# which the sketch holds while it is decoded, and, just after the first
 # frame, of its resident memory (VmRSS), compared within the same build (the
 # sanitizers add their own), and end with status 0 on Esc, without a crash or
 # a sanitizer report (in the sanitizer build RIBBONS_BINARY is instrumented).
@@ -26,13 +27,14 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_begin
 
 [ -x "${RIBBONS_HOSTILE_PHOTOS:-}" ] || e2e_fail "RIBBONS_HOSTILE_PHOTOS (make_hostile_photos) is not set"
+command -v opj_compress >/dev/null || e2e_fail "opj_compress (libopenjp2-tools) is not installed"
 
 photos=$E2E_TMP/photos
 mkdir -p "$photos"
 
 FIRST_FRAME_MARGIN_MS=2000
 # The decoder's bound on the clock (kit::kDecodeBounds): a decode that goes on
-# is stopped at 10 s of processor time, and at 60 s on the clock.
+# is stopped at 30 s of processor time, and at 60 s on the clock.
 DECODE_CLOCK_MS=60000
 MEMORY_MARGIN_KIB=$((100 * 1024))
 # AddressSanitizer keeps up to 256 MiB of freed blocks in its quarantine, and
@@ -81,6 +83,11 @@ make_photos() {
     # tile-claim.tif, thumbnail-claim.jpg, text-flood.png, many-scans.jpg,
     # trailing-zeros.png and float.exr.
     "$RIBBONS_HOSTILE_PHOTOS" "$photos"
+    # The costliest valid picture to decode: opj_compress's default, lossless,
+    # of the noisy 16-bit RGBA picture, some 96 MB.
+    opj_compress -i "$photos/noisy-rgba64.pam" -o "$photos/4096-rgba64.jp2" >/dev/null \
+        || e2e_fail "opj_compress could not code the noisy picture"
+    rm "$photos/noisy-rgba64.pam"
     # libtiff prints some 60 lines over either; FreeImage cannot bring 32-bit
     # floats down to 8 bits, but reads the 8-bit one.
     "$E2E_CONVERT" -size 640x400 gradient:"$colours" -alpha set -depth 32 \
@@ -112,6 +119,7 @@ cases=(
     "4096 x 4096, 16 bits per channel RGBA|4096-rgba64.png|pixels|6 16 4096x4096|slow"
     "4096 x 4096 interlaced (Adam7)|4096-adam7.png|pixels|6 8 4096x4096|slow"
     "4096 x 4096 progressive JPEG|4096-progressive.jpg|pixels||slow"
+    "4096 x 4096 lossless JPEG 2000, 16 bits per channel RGBA|4096-rgba64.jp2|pixels||slow"
     "GIF|picture.gif|pixels||quick"
     "FIFO with no writer|fifo.png|none||quick"
     "directory|folder.png|none||quick"
@@ -206,7 +214,9 @@ for row in "${cases[@]}"; do
     fi
     peak_kib=$(e2e_peak_kib)
     baseline_kib=${baseline_kib:-$peak_kib}
-    [ "$peak_kib" -le $((baseline_kib + MEMORY_MARGIN_KIB)) ] \
+    file_kib=0
+    [ -f "$photo" ] && file_kib=$(($(stat -c %s "$photo") / 1024))
+    [ "$peak_kib" -le $((baseline_kib + MEMORY_MARGIN_KIB + file_kib)) ] \
         || e2e_fail "$name: peak resident memory $((peak_kib / 1024)) MiB, the shipped photo's $((baseline_kib / 1024)) MiB"
     e2e_quit
     figures+=$(printf '\n  %-44s %-6s first frame %5d ms, peak %4d MiB (%+d MiB), resident %+d MiB' "$name" "$kind" \

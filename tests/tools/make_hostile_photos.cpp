@@ -4,8 +4,9 @@
 // bytes; and files that pass those checks yet cost a decoder dearly: a TIFF
 // tile claim, a JPEG's Exif thumbnail claim, a PNG text-chunk flood, two
 // progressive JPEGs of many scans (one of them keeps a decoder busy far past
-// its time bound) and a PNG with zeros after its image; and an OpenEXR
-// picture of floats.
+// its time bound) and a PNG with zeros after its image; an OpenEXR picture of
+// floats; and the noisy 4096 x 4096 16-bit RGBA PAM from which the test codes
+// its costliest valid picture.
 //
 //   make_hostile_photos DIR
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "tests/support/FloatExr.h"
 #include "tests/support/HostileImages.h"
 #include "tests/support/HostilePngs.h"
+#include "tests/support/NoisyPicture.h"
 #include "tests/support/WholeFile.h"
 
 using testsupport::writeWholeFile;
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
         // or more of processor time.
         {"slow-scans.jpg", testsupport::jpegWithManyScans(4096, 60000)},
         {"trailing-zeros.png", testsupport::pngWithTrailingZeros(4096, std::uint64_t{4} << 30)},
+        {"noisy-rgba64.pam", testsupport::noisyRgba64Pam(4096)},
     };
     for (const auto& file : files) {
         if (!writeWholeFile(dir + file.name, file.bytes)) {
