@@ -111,6 +111,8 @@ kit::ImageFile kit::loadImageFile(const std::string& path, ImageForm form, const
         child = runBounded(
             bounded, [&] { return decodeInto(decoded, bytes.data(), bytes.size(), nameFormat, form); }, decoded);
     }
+    // Not held beside the pixels read back: up to 96 MiB of the peak.
+    Bytes().swap(bytes);
     const FREE_IMAGE_FORMAT told = decodedFormat(decoded);
     if (told != FIF_UNKNOWN) file.format = told;
     if (child.end == ChildEnd::Exited && child.code == 0) readDecoded(decoded, form, file);

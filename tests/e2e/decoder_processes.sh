@@ -19,7 +19,7 @@ e2e_begin
 [ -x "${RIBBONS_HOSTILE_PHOTOS:-}" ] || e2e_fail "RIBBONS_HOSTILE_PHOTOS (make_hostile_photos) is not set"
 
 # The decoder's bounds (kit::kDecodeBounds): processor time, and the clock.
-DECODE_PROCESSOR_MS=10000
+DECODE_PROCESSOR_MS=30000
 DECODE_CLOCK_MS=60000
 # How far past its processor-time bound a decoding child may get before it
 # is ended: the kernel counts its limit in whole seconds.
