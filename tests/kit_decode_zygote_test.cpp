@@ -84,6 +84,18 @@ std::vector<pid_t> childrenOf(pid_t pid) {
 
 bool alive(pid_t pid) { return kill(pid, 0) == 0; }
 
+// Reaps pid, a child of this process, once it ends within seconds: its id,
+// or 0 when it still runs then.
+pid_t reapWithin(pid_t pid, double seconds, int& status) {
+    const auto start = Clock::now();
+    pid_t reaped = 0;
+    while (reaped == 0 && secondsSince(start) < seconds) {
+        reaped = waitpid(pid, &status, WNOHANG);
+        if (reaped == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return reaped;
+}
+
 // A process's state letter and the processor time it has used, user and
 // system, from /proc; false once it is gone.
 bool processTimes(pid_t pid, char& state, long& processorMillis) {
@@ -235,13 +247,8 @@ TEST(DecodeZygoteLife, ItEndsWhenTheProgramEnds) {
     ASSERT_NE(at, std::string::npos);
     ASSERT_EQ(std::sscanf(said.c_str() + at, "decoder process %d;", &pid), 1) << said;
     ASSERT_GT(pid, 0) << said;
-    const auto start = Clock::now();
     int status = 0;
-    pid_t reaped = 0;
-    while (reaped == 0 && secondsSince(start) < 20) {
-        reaped = waitpid(pid, &status, WNOHANG);
-        if (reaped == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const pid_t reaped = reapWithin(pid, 20, status);
     EXPECT_EQ(reaped, pid) << "the decoder process ended after the program";
     prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
@@ -386,13 +393,8 @@ TEST(BoundedChildLife, ItEndsWithTheProcessThatForkedIt) {
 
     // Orphaned, it is made a child of this process, so that its end can be
     // waited for.
-    const auto killed = Clock::now();
     int status = 0;
-    pid_t reaped = 0;
-    while (reaped == 0 && secondsSince(killed) < 5) {
-        reaped = waitpid(bounded, &status, WNOHANG);
-        if (reaped == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const pid_t reaped = reapWithin(bounded, 5, status);
     EXPECT_EQ(reaped, bounded) << "the bounded child ended with the process that forked it";
     if (reaped != bounded) {
         kill(bounded, SIGKILL);
