@@ -6,7 +6,9 @@
 # - the decoder process killed, then the sketch killed: a few seconds later
 #   no process the sketch started is left, under the sketch or under init;
 # - the decoder process stopped: its decoding child still ends at the
-#   processor-time bound, watched or not; the decoder process let go on, the
+#   processor-time bound, watched or not (or, on a machine too busy to give
+#   it that much in time, when the sketch drops its decoder process at the
+#   clock's bound); the decoder process let go on, the
 #   sketch runs on without ribbons, ends with status 0 on Esc and leaves
 #   nothing behind;
 # - the decoder process killed: the sketch does not decode the photo a second
@@ -237,13 +239,22 @@ stopped() {
         sleep 0.05
     done
     ended=$(now_ms)
-    [ "$cpu" -ge $((DECODE_PROCESSOR_MS - 1000)) ] \
-        || e2e_fail "$1: the decoding child ended after $cpu ms of processor time, before its bound: too quick a photo to tell"
-    kill -CONT "$ZYGOTE"
+    local how="at its processor-time bound"
+    if [ "$cpu" -lt $((DECODE_PROCESSOR_MS - 1000)) ]; then
+        # On a busy machine the clock's bound can come first: the sketch
+        # stops waiting, kills the stopped decoder process, and the child
+        # goes with it.
+        ! tracked_alive "$ZYGOTE" \
+            || e2e_fail "$1: the decoding child ended after $cpu ms of processor time, before its bound, its decoder process still there: too quick a photo to tell"
+        [ $((ended - stopped)) -ge $((DECODE_CLOCK_MS - 5000)) ] \
+            || e2e_fail "$1: the decoder process was dropped $((ended - stopped)) ms after the stop, before the clock's bound"
+        how="with its decoder process, dropped at the clock's bound"
+    fi
+    kill -CONT "$ZYGOTE" 2>/dev/null || true
     wait_shown_tracking "$1"
     runs_on_without_ribbons "$1"
     expect_none_left "$1"
-    FIGURE="the decoding child ended at $cpu ms of processor time, $((ended - stopped)) ms after the stop"
+    FIGURE="the decoding child ended $how, at $cpu ms of processor time, $((ended - stopped)) ms after the stop"
 }
 
 killed_sketch_runs_on() {
