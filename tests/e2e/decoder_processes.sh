@@ -26,6 +26,11 @@ DECODE_CLOCK_MS=60000
 # How far past its processor-time bound a decoding child may get before it
 # is ended: the kernel counts its limit in whole seconds.
 OVERRUN_MS=2000
+# How far short of the bound the processor time that /proc shows may be when
+# the kernel ends the child there: on a busy machine its account runs ahead
+# of /proc's (seen: 28.1 s shown at the 30 s limit). The photo takes more
+# than twice the bound, so no end in this window is its own.
+UNDERRUN_MS=5000
 # How long the stopped row waits on the clock for the decoding child to end:
 # on a busy machine the bound's processor time takes longer on the clock.
 CHILD_CLOCK_LIMIT_MS=$((DECODE_CLOCK_MS + 3 * DECODE_PROCESSOR_MS))
@@ -240,7 +245,7 @@ stopped() {
     done
     ended=$(now_ms)
     local how="at its processor-time bound"
-    if [ "$cpu" -lt $((DECODE_PROCESSOR_MS - 1000)) ]; then
+    if [ "$cpu" -lt $((DECODE_PROCESSOR_MS - UNDERRUN_MS)) ]; then
         # On a busy machine the clock's bound can come first: the sketch
         # stops waiting, kills the stopped decoder process, and the child
         # goes with it.
