@@ -32,9 +32,10 @@ constexpr std::uint64_t kMaxImagePixels = std::uint64_t{4096} * 4096;
 // core (up to 25 s on a busy machine) and 400 MiB resident (550 MiB under
 // AddressSanitizer's allocator); every other format, under 5 s and 260 MiB
 // (430 MiB). The memory bound is twice the largest need. The clock's bound is
-// for a decoder that waits, and holds the slowest decode with every core busy.
+// for a decoder that waits; at four times the processor time, it still lets
+// a decode reach that bound on a machine with four runnable processes a core.
 constexpr ChildBounds kDecodeBounds{std::size_t{1} << 30, std::chrono::milliseconds(30000),
-                                    std::chrono::milliseconds(60000)};
+                                    std::chrono::milliseconds(120000)};
 
 // How the pixels come back.
 enum class ImageForm {

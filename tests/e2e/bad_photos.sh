@@ -12,7 +12,7 @@
 # once within 3 times the shipped photo's first frame (measured in the same
 # run) plus 2 s; one that costs the decoder seconds (the costly files and the
 # valid ones at the pixel limit) within the decoder's time bound on the
-# clock (60 s) plus that margin. Each must take a drag, stay within 100 MiB of
+# clock (120 s) plus that margin. Each must take a drag, stay within 100 MiB of
 # the shipped photo's peak resident memory (VmHWM), plus the file's own size,
 # which the sketch holds while it is decoded, and, just after the first
 # frame, of its resident memory (VmRSS), compared within the same build (the
@@ -34,8 +34,8 @@ mkdir -p "$photos"
 
 FIRST_FRAME_MARGIN_MS=2000
 # The decoder's bound on the clock (kit::kDecodeBounds): a decode that goes on
-# is stopped at 30 s of processor time, and at 60 s on the clock.
-DECODE_CLOCK_MS=60000
+# is stopped at 30 s of processor time, and at 120 s on the clock.
+DECODE_CLOCK_MS=120000
 MEMORY_MARGIN_KIB=$((100 * 1024))
 # AddressSanitizer keeps up to 256 MiB of freed blocks in its quarantine, and
 # every frame frees some: its peak would tell how long a run drew, by tens of

@@ -22,7 +22,7 @@ e2e_begin
 
 # The decoder's bounds (kit::kDecodeBounds): processor time, and the clock.
 DECODE_PROCESSOR_MS=30000
-DECODE_CLOCK_MS=60000
+DECODE_CLOCK_MS=120000
 # How far past its processor-time bound a decoding child may get before it
 # is ended: the kernel counts its limit in whole seconds.
 OVERRUN_MS=2000
