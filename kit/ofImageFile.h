@@ -28,7 +28,7 @@ constexpr std::uint64_t kMaxImagePixels = std::uint64_t{4096} * 4096;
 
 // What the decoder may spend on one file, in a process of its own. The
 // costliest valid picture at the pixel limit, a lossless JPEG 2000 of 16 bits
-// a channel with alpha near the file-size cap, needs 15 to 17 s of an idle
+// a channel with alpha near the file-size cap, needs 13.5 to 17 s of an idle
 // core (up to 25 s on a busy machine) and 400 MiB resident (550 MiB under
 // AddressSanitizer's allocator); every other format, under 5 s and 260 MiB
 // (430 MiB). The memory bound is twice the largest need. The clock's bound is
