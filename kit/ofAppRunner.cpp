@@ -15,7 +15,6 @@
 #include "kit/detail/ofGlDriver.h"
 #include "kit/detail/ofLoopState.h"
 #include "kit/detail/ofLoopSteps.h"
-#include "kit/detail/ofStandardDescriptors.h"
 #include "kit/ofConstants.h"
 #include "kit/ofLog.h"
 
@@ -37,9 +36,6 @@ void keepDriverMemory() {
 }  // namespace
 
 void ofSetupOpenGL(int w, int h, int screenMode) {
-    // Before anything of the kit's is opened, the decoder process's socket
-    // and the X connection among them.
-    kit::ensureStandardDescriptors();
     if (loop().windowId != 0) {
         ofLog(OF_LOG_ERROR, "ofSetupOpenGL: the window is already open");
         return;
@@ -47,6 +43,8 @@ void ofSetupOpenGL(int w, int h, int screenMode) {
     keepDriverMemory();
     // While the process is still small and has one thread: the window
     // system and the driver bring in threads and hundreds of MiB of mappings.
+    // It first opens whichever standard descriptors a launcher closed, before
+    // its socket and the X connection can take their numbers.
     kit::startDecodeZygote();
     int argc = 1;
     char name[] = "ribbons";
@@ -66,8 +64,8 @@ void ofSetupOpenGL(int w, int h, int screenMode) {
     glewExperimental = GL_TRUE;
     GLenum err = glewInit();
     if (err != GLEW_OK) {
-        ofLog(OF_LOG_ERROR, std::string("GLEW could not start: ") +
-                                reinterpret_cast<const char*>(glewGetErrorString(err)));
+        ofLog(OF_LOG_ERROR,
+              std::string("GLEW could not start: ") + reinterpret_cast<const char*>(glewGetErrorString(err)));
     }
     if (screenMode == OF_FULLSCREEN) loop().fullscreenPending = true;
 }
@@ -79,9 +77,7 @@ void ofRunApp(ofBaseApp* app) {
     std::exit(0);
 }
 
-void ofSetFrameRate(int targetRate) {
-    loop().periodMillis = targetRate < 1 ? 0 : 1000 / targetRate;
-}
+void ofSetFrameRate(int targetRate) { loop().periodMillis = targetRate < 1 ? 0 : 1000 / targetRate; }
 
 void ofToggleFullscreen() { loop().fullscreenPending = !loop().fullscreenPending; }
 

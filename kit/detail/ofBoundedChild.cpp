@@ -16,6 +16,7 @@
 #include <string>
 
 #include "kit/detail/ofAddressSanitizer.h"
+#include "kit/detail/ofStandardDescriptors.h"
 
 namespace {
 
@@ -77,16 +78,12 @@ bool readProcessorTime(const char* statPath, std::chrono::milliseconds& used) {
     }
     const long perSecond = sysconf(_SC_CLK_TCK);
     if (perSecond <= 0) return false;
-    used = std::chrono::milliseconds((ticks[0] + ticks[1]) * 1000 / static_cast<unsigned long long>(perSecond));
+    used =
+        std::chrono::milliseconds((ticks[0] + ticks[1]) * 1000 / static_cast<unsigned long long>(perSecond));
     return true;
 }
 
 std::uint64_t pageBytes() { return static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)); }
-
-void moveDescriptor(int from, int to) {
-    while (dup2(from, to) < 0 && errno == EINTR) {
-    }
-}
 
 void setLimit(int resource, rlim_t value) {
     const rlimit limit{value, value};
@@ -109,11 +106,7 @@ void prepareChild(const kit::ChildBounds& bounds, int keep, pid_t parent) {
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (const int sig : {SIGXCPU, SIGXFSZ, SIGPIPE, SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
 
-    const int sink = open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (sink >= 0) {
-        for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) moveDescriptor(sink, fd);
-        if (sink > STDERR_FILENO) close(sink);
-    }
+    kit::pointStandardDescriptorsAtNull();
     const unsigned first = STDERR_FILENO + 1;
     if (keep < static_cast<int>(first)) {
         close_range(first, ~0u, 0);

@@ -162,27 +162,23 @@ bool holdsExactly(int in, std::uint64_t size) {
 // The report's sizes, in either form, agree with each other, with the limits
 // and with what the memory file holds.
 bool consistent(int in, const Report& report) {
-    return report.complete == 1 && readableFormat(report.format) && report.width > 0 && report.height > 0 &&
-           std::uint64_t{report.width} * report.height <= kit::kMaxImagePixels &&
+    return report.complete == 1 && readableFormat(report.format) &&
+           withinPixelLimit(report.width, report.height) &&
            report.pixelBytes == std::uint64_t{report.pitch} * report.height &&
            holdsExactly(in, kPixelsAt + report.pixelBytes);
 }
 
-// The one depth FreeImage gives each pixel type; FIT_BITMAP has six.
+// The one depth FreeImage gives each pixel type with an 8-bit form;
+// FIT_BITMAP has six.
 bool freeImageDepth(FREE_IMAGE_TYPE type, std::uint32_t bpp) {
     switch (type) {
         case FIT_BITMAP: return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
         case FIT_UINT16:
         case FIT_INT16: return bpp == 16;
         case FIT_UINT32:
-        case FIT_INT32:
-        case FIT_FLOAT: return bpp == 32;
+        case FIT_INT32: return bpp == 32;
         case FIT_RGB16: return bpp == 48;
-        case FIT_RGBA16:
-        case FIT_DOUBLE: return bpp == 64;
-        case FIT_RGBF: return bpp == 96;
-        case FIT_COMPLEX:
-        case FIT_RGBAF: return bpp == 128;
+        case FIT_RGBA16: return bpp == 64;
         default: return false;
     }
 }

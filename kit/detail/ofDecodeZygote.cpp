@@ -126,11 +126,7 @@ kit::ChildResult serveOne(const Request& request, int bytesFd, int resultFd) {
         socket = fcntl(socket, F_DUPFD_CLOEXEC, kSocketAt);
         if (socket < 0) _exit(0);
     }
-    const int sink = open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (sink >= 0) {
-        for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) dup2(sink, fd);
-        if (sink > STDERR_FILENO) close(sink);
-    }
+    kit::pointStandardDescriptorsAtNull();
     if (socket != kSocketAt) {
         dup3(socket, kSocketAt, O_CLOEXEC);
         socket = kSocketAt;
@@ -246,14 +242,18 @@ pid_t kit::decodeZygotePid() {
     return z.pid;
 }
 
-kit::ZygoteAnswer kit::decodeInZygote(int bytesFd, std::size_t size, int resultFd, FREE_IMAGE_FORMAT nameFormat,
-                                      ImageForm form, const ChildBounds& bounds, ChildResult& result) {
+kit::ZygoteAnswer kit::decodeInZygote(int bytesFd, std::size_t size, int resultFd,
+                                      FREE_IMAGE_FORMAT nameFormat, ImageForm form, const ChildBounds& bounds,
+                                      ChildResult& result) {
     Zygote& z = zygote();
     std::lock_guard<std::mutex> lock(z.mutex);
     if (z.socket < 0) return ZygoteAnswer::NotAsked;
-    const Request request{static_cast<std::int32_t>(form),  static_cast<std::int32_t>(nameFormat),
-                          static_cast<std::uint64_t>(size), static_cast<std::uint64_t>(bounds.memoryBytes),
-                          bounds.processorTime.count(),     bounds.time.count(),
+    const Request request{static_cast<std::int32_t>(form),
+                          static_cast<std::int32_t>(nameFormat),
+                          static_cast<std::uint64_t>(size),
+                          static_cast<std::uint64_t>(bounds.memoryBytes),
+                          bounds.processorTime.count(),
+                          bounds.time.count(),
                           bounds.fileBytes};
     const Clock::time_point deadline = Clock::now() + bounds.time + kAnswerMargin;
     if (!sendRequest(z.socket, request, bytesFd, resultFd)) {
@@ -261,10 +261,15 @@ kit::ZygoteAnswer kit::decodeInZygote(int bytesFd, std::size_t size, int resultF
         return ZygoteAnswer::NotAsked;
     }
     Answer answer{};
-    if (!receiveAnswer(z.socket, deadline, answer) || !knownEnd(answer.end) ||
-        answer.end == static_cast<std::int32_t>(ChildEnd::NotStarted)) {
+    if (!receiveAnswer(z.socket, deadline, answer) || !knownEnd(answer.end)) {
         drop(z);
         return ZygoteAnswer::Lost;
+    }
+    if (answer.end == static_cast<std::int32_t>(ChildEnd::NotStarted)) {
+        // It took the request but forked no decoder: the file has not had
+        // its time.
+        drop(z);
+        return ZygoteAnswer::NotAsked;
     }
     result = {static_cast<ChildEnd>(answer.end), answer.code};
     return ZygoteAnswer::Answered;

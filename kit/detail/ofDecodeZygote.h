@@ -16,7 +16,8 @@
 
 namespace kit {
 
-// Forks the decoder process, once; later calls do nothing. To be called
+// Opens whichever of descriptors 0, 1 and 2 are closed, then forks the
+// decoder process, once; later calls do nothing. To be called
 // while the program is small and has a single thread, before the window
 // system or OpenGL is touched: the process lives on with a copy of what the
 // program holds then. It ends when the program does.
@@ -28,15 +29,15 @@ pid_t decodeZygotePid();
 
 enum class ZygoteAnswer {
     Answered,  // result holds how the decoding child ended
-    NotAsked,  // no decoder process, or the request did not reach it
+    NotAsked,  // no decoder process, or none forked for the request
     Lost,      // it took the request but gave no sound answer in time
 };
 
 // Has the decoder process decode the size bytes in bytesFd (a memory file)
 // into resultFd, as decodeInto does, under bounds. A decoder process that
-// did not take the request or answer within bounds' time and a margin is
-// dropped. Only NotAsked leaves the decode to the caller: once taken, the
-// file has had its time.
+// did not take the request, forked no decoder for it or did not answer
+// within bounds' time and a margin is dropped. Only NotAsked leaves the
+// decode to the caller: once a decoder ran on it, the file has had its time.
 ZygoteAnswer decodeInZygote(int bytesFd, std::size_t size, int resultFd, FREE_IMAGE_FORMAT nameFormat,
                             ImageForm form, const ChildBounds& bounds, ChildResult& result);
 

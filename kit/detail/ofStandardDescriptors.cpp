@@ -15,3 +15,13 @@ void kit::ensureStandardDescriptors() {
         close(opened);
     }
 }
+
+void kit::pointStandardDescriptorsAtNull() {
+    const int sink = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (sink < 0) return;
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        while (dup2(sink, fd) < 0 && errno == EINTR) {
+        }
+    }
+    if (sink > STDERR_FILENO) close(sink);
+}

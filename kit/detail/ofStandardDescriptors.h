@@ -11,4 +11,8 @@ namespace kit {
 // descriptor of its own.
 void ensureStandardDescriptors();
 
+// Puts /dev/null on 0, 1 and 2, for a process of the kit's own that must
+// read nothing and print nowhere.
+void pointStandardDescriptorsAtNull();
+
 }  // namespace kit
