@@ -18,7 +18,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -30,6 +29,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HostileImages.h"
 #include "tests/support/PngWriter.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempWorkDir.h"
 #include "tests/support/Watchdog.h"
 #include "tests/support/WholeFile.h"
@@ -38,10 +38,8 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using testsupport::processTimes;
+using testsupport::secondsSince;
 
 int countEntries(const std::string& directory) {
     int count = 0;
@@ -94,25 +92,6 @@ pid_t reapWithin(pid_t pid, double seconds, int& status) {
         if (reaped == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return reaped;
-}
-
-// A process's state letter and the processor time it has used, user and
-// system, from /proc; false once it is gone.
-bool processTimes(pid_t pid, char& state, long& processorMillis) {
-    const int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buffer[1024];
-    const ssize_t n = read(fd, buffer, sizeof buffer - 1);
-    close(fd);
-    if (n <= 0) return false;
-    buffer[n] = '\0';
-    const char* name = std::strrchr(buffer, ')');
-    unsigned long user = 0, system = 0;
-    if (name == nullptr ||
-        std::sscanf(name + 1, " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &state, &user, &system) != 3)
-        return false;
-    processorMillis = static_cast<long>((user + system) * 1000 / static_cast<unsigned long>(sysconf(_SC_CLK_TCK)));
-    return true;
 }
 
 // A 3 x 2 RGB picture, top row first, and the plain pixels it must give,

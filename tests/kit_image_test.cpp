@@ -34,28 +34,27 @@
 #include "kit/detail/ofChildDecode.h"
 #include "kit/ofImage.h"
 #include "kit/ofImageFile.h"
+#include "tests/support/Convert.h"
 #include "tests/support/FloatExr.h"
 #include "tests/support/HostileImages.h"
 #include "tests/support/HostilePngs.h"
-#include "workload/ProcessUsage.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TempWorkDir.h"
 #include "tests/support/Watchdog.h"
 #include "tests/support/WholeFile.h"
+#include "workload/ProcessUsage.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
+using testsupport::convert;
+using testsupport::processEnded;
 using testsupport::readWholeFile;
+using testsupport::secondsSince;
 using testsupport::writeWholeFile;
-
-// ImageMagick's convert with the arguments, run in the working directory.
-void convert(const std::string& arguments) {
-    const std::string command = "convert " + arguments + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
 
 // A working directory of its own with data/ in it, so that loadImage's
 // "data/" + name resolves there; removed afterwards.
@@ -419,10 +418,6 @@ int openDescriptors() {
     return count;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Resident memory now, in KiB.
 long residentKiB() {
     long pages = 0, resident = 0;
@@ -534,17 +529,6 @@ TEST(DecodeBound, EachWayAChildEndsIsToldAndTheChildIsReaped) {
     holder.join();
 }
 
-// Gone, or a zombie that only waits for its new parent to reap it.
-bool ended(pid_t pid) {
-    char state = 0;
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-    if (FILE* f = std::fopen(path.c_str(), "r")) {
-        if (std::fscanf(f, "%*d (%*[^)]) %c", &state) != 1) state = 0;
-        std::fclose(f);
-    }
-    return state == 0 || state == 'Z' || state == 'X';
-}
-
 // A decoder that forks leaves nothing running, whether the child ends by
 // itself or is killed at its bound: what it forked is in its group, and the
 // group goes with it.
@@ -586,9 +570,9 @@ TEST(DecodeBound, NothingTheChildForkedOutlivesIt) {
         ASSERT_GT(grandchild, 0);
         EXPECT_EQ(result.end, row.end);
         const auto start = std::chrono::steady_clock::now();
-        while (!ended(grandchild) && secondsSince(start) < 10) std::this_thread::sleep_for(milliseconds(10));
-        EXPECT_TRUE(ended(grandchild)) << "pid " << grandchild << " still runs after its decoder ended";
-        if (!ended(grandchild)) kill(grandchild, SIGKILL);
+        while (!processEnded(grandchild) && secondsSince(start) < 10) std::this_thread::sleep_for(milliseconds(10));
+        EXPECT_TRUE(processEnded(grandchild)) << "pid " << grandchild << " still runs after its decoder ended";
+        if (!processEnded(grandchild)) kill(grandchild, SIGKILL);
     }
 }
 

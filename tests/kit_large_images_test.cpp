@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "kit/ofImage.h"
+#include "tests/support/Convert.h"
 #include "tests/support/NoisyPicture.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TempWorkDir.h"
 #include "tests/support/Watchdog.h"
 #include "tests/support/WholeFile.h"
@@ -25,16 +27,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::convert;
+using testsupport::secondsSince;
 using testsupport::writeWholeFile;
-
-void convert(const std::string& arguments) {
-    const std::string command = "convert " + arguments + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // A working directory of its own with data/ in it, removed afterwards.
 class LargeImages : public testing::Test {

@@ -27,6 +27,7 @@
 #include "kit/ofConstants.h"
 #include "kit/ofGraphics.h"
 #include "kit/ofImageFile.h"
+#include "tests/support/Convert.h"
 #include "tests/support/Feedback.h"
 #include "tests/support/GlWindow.h"
 #include "tests/support/HostilePngs.h"
@@ -45,6 +46,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
+using testsupport::convert;
 using testsupport::encodePng;
 using testsupport::PngImage;
 using testsupport::readWholeFile;
@@ -87,12 +89,6 @@ const FileCase kFiles[] = {
     {"grey16-dark.png", &kGrey16Dark}, {"grey16-white.png", &kGrey16White},
     {"grey16-mixed.png", &kGrey16Mixed}, {"grey64.png", &kGrey64},
 };
-
-// ImageMagick's convert with the arguments, in the working directory.
-void convert(const std::string& arguments) {
-    const std::string command = "convert " + arguments + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
 
 // Deep grey of other formats: a 16-bit PGM as it is, and TIFFs of 32-bit and
 // signed pixels that ImageMagick writes from 16-bit PGMs (scaling 16 bits to
