@@ -365,6 +365,12 @@ TEST(BoundedChildLife, ItEndsWithTheProcessThatForkedIt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
+    // Into its work, past its set-up: a child that finds its parent already
+    // gone there ends by itself, which would not show the parent-death signal.
+    char state = 0;
+    long millis = 0;
+    while (bounded > 0 && processTimes(bounded, state, millis) && millis < 20 && secondsSince(start) < 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(kill(runner, SIGKILL), 0);
     while (waitpid(runner, nullptr, 0) < 0 && errno == EINTR) {
     }
